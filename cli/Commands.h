@@ -1,0 +1,21 @@
+#pragma once
+// kinloom-cli's commands register themselves here; main() dispatches on the first argument.
+
+#include <string>
+#include <vector>
+
+struct CliCommand {
+    const char* name;
+    const char* usage;     // arguments after the command name, e.g. "FILE OUT"
+    const char* summary;   // one line for --help
+    int (*run)(const std::vector<std::string>& args);   // args after the command name
+};
+
+// Adds a command; used by the static registrars of the command files.
+bool registerCliCommand(const CliCommand& command);
+const std::vector<CliCommand>& cliCommands();
+
+// Prints "kinloom-cli: message" on stderr and returns the failure exit code.
+int cliFail(const std::string& message);
+// Prints the usage line of a command on stderr and returns the failure exit code.
+int cliUsage(const CliCommand& command);

@@ -1,0 +1,56 @@
+#include <cstring>
+#include <iostream>
+
+#include "Commands.h"
+
+namespace {
+std::vector<CliCommand>& registry() {
+    static std::vector<CliCommand> commands;
+    return commands;
+}
+
+void printHelp(std::ostream& out) {
+    out << "Usage: kinloom-cli COMMAND ARGS...\n\nCommands:\n";
+    for (const CliCommand& c : cliCommands())
+        out << "  kinloom-cli " << c.name << ' ' << c.usage << "\n      " << c.summary << "\n";
+}
+}  // namespace
+
+bool registerCliCommand(const CliCommand& command) {
+    registry().push_back(command);
+    return true;
+}
+
+const std::vector<CliCommand>& cliCommands() { return registry(); }
+
+int cliFail(const std::string& message) {
+    std::cerr << "kinloom-cli: " << message << "\n";
+    return 1;
+}
+
+int cliUsage(const CliCommand& command) {
+    std::cerr << "usage: kinloom-cli " << command.name << ' ' << command.usage << "\n";
+    return 2;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        printHelp(std::cerr);
+        return 2;
+    }
+    std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        printHelp(std::cout);
+        return 0;
+    }
+    std::vector<std::string> args(argv + 2, argv + argc);
+    for (const CliCommand& c : cliCommands()) {
+        if (name != c.name) continue;
+        if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+            std::cout << "usage: kinloom-cli " << c.name << ' ' << c.usage << "\n" << c.summary << "\n";
+            return 0;
+        }
+        return c.run(args);
+    }
+    return cliFail("unknown command '" + name + "' (try kinloom-cli --help)");
+}

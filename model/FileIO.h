@@ -1,0 +1,14 @@
+#pragma once
+// Whole-file reading and atomic writing.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Reads a whole file. On failure returns nothing and, when error is given, a short reason.
+std::optional<std::string> readWholeFile(const std::string& path, std::string* error = nullptr);
+
+// Writes a file atomically: a temporary file in the same folder replaces the target only when
+// complete, keeping the target's permissions. On failure the target is untouched, the result is
+// false and error (when given) receives a short reason.
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);

@@ -1,0 +1,116 @@
+#pragma once
+// One GEDCOM line with the lines under it.
+//
+//   record (level 0)  --owns-->  subfields (level 1)  --own-->  their subfields ...
+//
+// Fields are shared objects: a panel that still holds a line keeps it alive after it leaves the
+// tree. A field knows neither its parent nor its record; callers walk down from the record.
+// Nothing here recurses as deep as the tree: writing, comparing and destroying use explicit stacks.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GCField;
+class GCFile;
+using FieldPtr = std::shared_ptr<GCField>;
+using OptText = std::optional<std::string>;
+
+class GCField {
+public:
+    GCField(int level, OptText type, OptText value);
+    virtual ~GCField();
+    GCField(const GCField&) = delete;
+    GCField& operator=(const GCField&) = delete;
+
+    int level() const { return level_; }
+    // The tag and value; "" when absent.
+    const std::string& fieldType() const;
+    const std::string& fieldValue() const { return value_ ? *value_ : emptyText(); }
+    bool hasType() const { return type_ != nullptr; }
+    bool hasValue() const { return value_.has_value(); }
+    const OptText& value() const { return value_; }
+    OptText type() const;
+
+    void setFieldType(const OptText& type);
+    void setFieldValue(const OptText& value);
+
+    int numSubfields() const { return static_cast<int>(subfields_.size()); }
+    const FieldPtr& subfieldAtIndex(int index) const { return subfields_[static_cast<size_t>(index)]; }
+    const std::vector<FieldPtr>& subfields() const { return subfields_; }
+    FieldPtr lastField() const { return subfields_.empty() ? nullptr : subfields_.back(); }
+
+    FieldPtr subfieldWithType(std::string_view type) const;
+    FieldPtr subfieldWithType(std::string_view type, std::string_view value) const;
+    std::vector<FieldPtr> subfieldsWithType(std::string_view type) const;
+    std::vector<std::string> valuesOfSubfieldsWithType(std::string_view type) const;
+    std::optional<std::string> valueOfSubfieldWithType(std::string_view type) const;
+    // The value with its CONT (line feed) and CONC (one blank) lines joined.
+    std::string textValue() const;
+
+    // Appends a plain field of level + 1; marks nothing.
+    FieldPtr addSubfield(const OptText& type, const OptText& value);
+    // Appends an existing field (used by the reader, copies and editors); marks nothing.
+    void appendSubfield(FieldPtr field);
+    // Inserts an existing field at an index (clamped to the end); marks the receiver.
+    void insertSubfield(int index, FieldPtr field);
+    // Replaces the whole list of subfields, keeping the fields themselves (reordering); marks nothing.
+    void setSubfields(std::vector<FieldPtr> fields) { subfields_ = std::move(fields); }
+    // Removes that very field (by identity) and marks the receiver; nothing when it is not here.
+    void removeSubfield(const GCField* field);
+    void removeSubfield(const FieldPtr& field) { removeSubfield(field.get()); }
+    // Removes every subfield with that tag and value; marks the receiver once one was removed.
+    void removeSubfieldWithType(std::string_view type, std::string_view value);
+
+    // True when this field or any field below it is marked.
+    bool needSave() const;
+    // Sets the mark on this field and on every field below it.
+    void setNeedSave(bool flag);
+    bool ownNeedSave() const { return need_save_; }
+
+    bool isEvent() const;
+    int numEvents() const;
+    FieldPtr eventAtIndex(int n) const;
+    // Stable sort of the direct subfields by eventCompare.
+    void sortEvents();
+    int eventCompare(const GCField& other) const;
+
+    int compareAuthor(const GCField& other) const;
+    int compareAuthorReverse(const GCField& other) const;
+    int compareTitle(const GCField& other) const;
+    int compareTitleReverse(const GCField& other) const;
+
+    // Whether both subtrees write exactly the same GEDCOM text.
+    bool isIdentical(const GCField& other) const;
+
+    // The GEDCOM text of this field and its subtree, one line per field.
+    std::string dataForFile() const;
+    // Appends the same text to out.
+    void appendDataForFile(std::string& out) const;
+
+    static const std::string& emptyText();
+
+private:
+    friend class GCFile;
+    const std::string* type_;   // interned tag; nullptr when absent
+    OptText value_;
+    std::vector<FieldPtr> subfields_;
+    GCFile* store_ = nullptr;   // the store that holds this record (records only), for its label index
+    int level_;
+    bool need_save_ = false;
+};
+
+// Interns a tag: equal tags share one string for the life of the program.
+const std::string* internTag(std::string_view tag);
+
+// Three-way comparison of texts by character code (UTF-8 bytes compare in code-point order).
+inline int compareText(std::string_view a, std::string_view b) {
+    int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// Compares two DATE texts read without completion: readable dates by day, then unreadable texts
+// (all equal), then no date. Present texts only; "no date" is the caller's business.
+int compareDateTexts(std::string_view a, std::string_view b);
