@@ -2,10 +2,17 @@
 // A family record. It remembers its husband and wife (weak references) until told to forget.
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "Dates.h"
 #include "GCField.h"
 
 class INDI;
+class FAM;
+using IndiPtr = std::shared_ptr<INDI>;
+using FamPtr = std::shared_ptr<FAM>;
 
 class FAM : public GCField {
 public:
@@ -16,7 +23,35 @@ public:
         wife_.reset();
     }
 
+    // The individual the first HUSB (WIFE) line names, remembered once found.
+    IndiPtr husband(const GCFile& store) const;
+    IndiPtr wife(const GCFile& store) const;
+    // The individuals the CHIL lines name, in line order; labels naming nobody are skipped.
+    std::vector<IndiPtr> children(const GCFile& store) const;
+    // The first MARR line's date with the earliest completion.
+    std::optional<CalendarDate> marriageDate() const;
+
+    // Moves the CHIL lines that name an individual, with the lines under them, into birth order
+    // at the end of the family's lines; CHIL lines naming nobody follow in their previous order.
+    // Marks nothing.
+    void sortChildren(const GCFile& store);
+
+    int compare(const FAM& other) const;
+    // The surname orderings look spouses up in the given store (the document's).
+    int compareHusbandSurname(const FAM& other, const GCFile& store) const;
+    int compareHusbandSurnameReverse(const FAM& other, const GCFile& store) const;
+    int compareWifeSurname(const FAM& other, const GCFile& store) const;
+    int compareWifeSurnameReverse(const FAM& other, const GCFile& store) const;
+    int compareMarriageDate(const FAM& other) const;
+    int compareMarriageDateReverse(const FAM& other) const;
+
+    std::string textSummary(const GCFile& store) const;
+
 private:
-    std::weak_ptr<INDI> husband_;
-    std::weak_ptr<INDI> wife_;
+    IndiPtr member(std::weak_ptr<INDI>& remembered, std::string_view tag, const GCFile& store) const;
+
+    // Not owned: the store owns its individuals. The store makes every family forget when it
+    // removes or replaces a record, so these never name a record that has left it.
+    mutable std::weak_ptr<INDI> husband_;
+    mutable std::weak_ptr<INDI> wife_;
 };

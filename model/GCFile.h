@@ -94,12 +94,14 @@ private:
     explicit GCFile(EmptyTag) {}
     enum ListKind : unsigned char { Individuals, Families, Sources, Others };
     static ListKind listFor(std::string_view tag);
-    void indexRecord(GCField* record);
-    void unindexRecord(GCField* record, const std::string& label);
+    void ensureIndex() const;
+    void indexEntry(const FieldPtr& record, ListKind kind, std::uint64_t seq);
+    void unindex(const GCField* record, const std::string& label);
     void labelChanged(GCField* record, const std::string& oldLabel);
     void forgetFamilyMembers();
     bool takeOut(const FieldPtr& record, ListKind kind);
-    std::int64_t orderKey(const GCField* record) const;
+    template <class T>
+    static std::shared_ptr<T> asKind(FieldPtr& record);
     void buildTemplate();
 
     std::optional<std::string> path_;
@@ -111,13 +113,19 @@ private:
     std::optional<std::string> readError_;
     std::optional<std::string> saveError_;
 
-    // Label index: for each label, the records that carry it. The answer to a lookup is the one
-    // first in the order of all records, found through each record's list and place.
+    // Label index: for each label, the records that carry it, sorted by list and by place in the
+    // list, so the first entry is the first record in the order of all records. Built on the first
+    // lookup; kept right by add, remove, replace and every change of a record's value.
     struct Entry {
-        GCField* record;
+        FieldPtr record;
         ListKind kind;
-        std::uint64_t seq;   // grows with every append to a list, so it orders a list
+        std::uint64_t seq;   // grows with every append, so it orders a list
     };
-    std::unordered_map<std::string, std::vector<Entry>> labelIndex_;
+    struct LabelHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<Entry>, LabelHash, std::equal_to<>> labelIndex_;
     std::uint64_t nextSeq_ = 0;
+    bool indexBuilt_ = false;
 };

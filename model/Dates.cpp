@@ -1,0 +1,250 @@
+#include "Dates.h"
+
+#include <array>
+#include <cctype>
+#include <ctime>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kShortMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::array<std::string_view, 12> kGedcomMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                             "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr std::array<std::string_view, 12> kLongMonths = {
+    "january", "february", "march",     "april",   "may",      "june",
+    "july",    "august",   "september", "october", "november", "december"};
+constexpr std::array<std::string_view, 8> kQualifiers = {"abt", "cal", "est", "bef",
+                                                         "aft", "int", "bet", "from"};
+
+struct Token {
+    std::string_view text;
+    size_t start;
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string_view withoutDot(std::string_view s) {
+    return (s.size() > 1 && s.back() == '.') ? s.substr(0, s.size() - 1) : s;
+}
+
+bool equalsWord(std::string_view token, std::string_view lowerWord) { return lower(token) == lowerWord; }
+
+// Month number 1..12 of JAN..DEC or January..December (any case, optional trailing dot), else 0.
+int monthOf(std::string_view token) {
+    std::string w = lower(withoutDot(token));
+    for (int i = 0; i < 12; ++i) {
+        if (w == lower(kGedcomMonths[static_cast<size_t>(i)]) || w == kLongMonths[static_cast<size_t>(i)])
+            return i + 1;
+    }
+    return 0;
+}
+
+bool isQualifier(std::string_view token) {
+    std::string w = lower(withoutDot(token));
+    for (std::string_view q : kQualifiers)
+        if (w == q) return true;
+    return false;
+}
+
+// All ASCII digits, value in [lo, hi]; no overflow for long runs.
+std::optional<int> number(std::string_view s, int lo, int hi) {
+    if (s.empty()) return std::nullopt;
+    for (char c : s)
+        if (!isDigit(c)) return std::nullopt;
+    size_t i = s.find_first_not_of('0');
+    std::string_view digits = i == std::string_view::npos ? std::string_view() : s.substr(i);
+    if (digits.size() > 9) return std::nullopt;
+    int v = 0;
+    for (char c : digits) v = v * 10 + (c - '0');
+    if (v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+std::optional<int> day(std::string_view s) { return number(s, 1, 31); }
+
+// A year, optionally a dual year "1850/51" (the first is read).
+std::optional<int> year(std::string_view s) {
+    size_t slash = s.find('/');
+    if (slash != std::string_view::npos) {
+        std::string_view second = s.substr(slash + 1);
+        if (second.empty()) return std::nullopt;
+        for (char c : second)
+            if (!isDigit(c)) return std::nullopt;
+        s = s.substr(0, slash);
+    }
+    return number(s, 1, 9999);
+}
+
+std::optional<CalendarDate> isoDate(std::string_view s) {
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
+    auto y = number(s.substr(0, 4), 1, 9999);
+    auto m = number(s.substr(5, 2), 1, 12);
+    auto d = number(s.substr(8, 2), 1, 31);
+    if (!y || !m || !d) return std::nullopt;
+    return CalendarDate{*y, *m, *d};
+}
+
+// What may follow the date: nothing, AND/TO and anything, or a parenthesised phrase.
+bool acceptableRest(std::string_view text, const std::vector<Token>& tokens, size_t next) {
+    if (next >= tokens.size()) return true;
+    std::string_view first = tokens[next].text;
+    if (equalsWord(first, "and") || equalsWord(first, "to")) return true;
+    std::string_view rest = text.substr(tokens[next].start);
+    while (!rest.empty() && isBlank(rest.back())) rest.remove_suffix(1);
+    return rest.size() >= 2 && rest.front() == '(' && rest.back() == ')';
+}
+
+CalendarDate clamp(int y, int m, int d) { return CalendarDate{y, m, std::min(d, daysInMonth(y, m))}; }
+
+}  // namespace
+
+int daysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2) {
+        bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        return leap ? 29 : 28;
+    }
+    return kDays[month - 1];
+}
+
+std::optional<CalendarDate> dateWithNaturalLanguageString(std::string_view text) {
+    std::vector<Token> tokens;
+    for (size_t i = 0; i < text.size();) {
+        if (isBlank(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t start = i;
+        while (i < text.size() && !isBlank(text[i])) ++i;
+        tokens.push_back({text.substr(start, i - start), start});
+    }
+    size_t k = 0;
+    if (k < tokens.size() && equalsWord(tokens[k].text, "@#dgregorian@")) ++k;
+    while (k < tokens.size() && isQualifier(tokens[k].text)) ++k;
+    if (k >= tokens.size()) return std::nullopt;
+
+    auto tok = [&](size_t i) -> std::string_view { return i < tokens.size() ? tokens[i].text : std::string_view(); };
+    const std::string_view t0 = tok(k), t1 = tok(k + 1), t2 = tok(k + 2), t3 = tok(k + 3);
+
+    // D MON Y
+    if (auto d = day(t0)) {
+        if (int m = monthOf(t1)) {
+            if (auto y = year(t2); y && acceptableRest(text, tokens, k + 3)) return clamp(*y, m, *d);
+        }
+    }
+    if (int m = monthOf(t0)) {
+        // MON D "," Y, with the comma on the day or on its own
+        if (!t1.empty() && t1.back() == ',') {
+            auto d = day(t1.substr(0, t1.size() - 1));
+            auto y = year(t2);
+            if (d && y && acceptableRest(text, tokens, k + 3)) return clamp(*y, m, *d);
+        }
+        if (t2 == ",") {
+            auto d = day(t1);
+            auto y = year(t3);
+            if (d && y && acceptableRest(text, tokens, k + 4)) return clamp(*y, m, *d);
+        }
+        // MON D Y
+        if (auto d = day(t1)) {
+            if (auto y = year(t2); y && acceptableRest(text, tokens, k + 3)) return clamp(*y, m, *d);
+        }
+        // MON Y
+        if (auto y = year(t1); y && acceptableRest(text, tokens, k + 2)) return CalendarDate{*y, m, 1};
+    }
+    if (auto y = year(t0); y && acceptableRest(text, tokens, k + 1)) return CalendarDate{*y, 1, 1};
+    if (auto iso = isoDate(t0); iso && acceptableRest(text, tokens, k + 1)) return clamp(iso->year, iso->month, iso->day);
+    return std::nullopt;
+}
+
+std::string formatCalendarDate(const CalendarDate& date, std::string_view format) {
+    std::string out;
+    char buf[16];
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 >= format.size()) {
+            out += format[i];
+            continue;
+        }
+        switch (format[++i]) {
+            case 'b': out += kShortMonths[static_cast<size_t>(date.month - 1)]; break;
+            case 'd': std::snprintf(buf, sizeof buf, "%02d", date.day); out += buf; break;
+            case 'Y': std::snprintf(buf, sizeof buf, "%04d", date.year); out += buf; break;
+            case '%': out += '%'; break;
+            default: out += '%'; out += format[i]; break;
+        }
+    }
+    return out;
+}
+
+std::string displayDate(const CalendarDate& date) { return formatCalendarDate(date, "%b %d, %Y"); }
+
+std::string_view gedcomMonthName(int month) { return kGedcomMonths[static_cast<size_t>(month - 1)]; }
+
+std::string gedcomDate(const CalendarDate& date) {
+    return std::to_string(date.day) + " " + std::string(gedcomMonthName(date.month)) + " " +
+           std::to_string(date.year);
+}
+
+namespace {
+class SystemClock : public Clock {
+public:
+    std::int64_t secondsSince1970() const override { return static_cast<std::int64_t>(std::time(nullptr)); }
+};
+
+std::mutex& clockMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::shared_ptr<const Clock>& clockSlot() {
+    static std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>();
+    return clock;
+}
+
+std::tm localNow() {
+    std::time_t t = static_cast<std::time_t>(secondsSince1970());
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+}
+}  // namespace
+
+const Clock& currentClock() {
+    std::lock_guard lock(clockMutex());
+    return *clockSlot();
+}
+
+void setClock(std::shared_ptr<const Clock> clock) {
+    std::lock_guard lock(clockMutex());
+    clockSlot() = clock ? std::move(clock) : std::make_shared<SystemClock>();
+}
+
+std::int64_t secondsSince1970() {
+    std::shared_ptr<const Clock> clock;
+    {
+        std::lock_guard lock(clockMutex());
+        clock = clockSlot();
+    }
+    return clock->secondsSince1970();
+}
+
+CalendarDate todayDate() {
+    std::tm tm = localNow();
+    return CalendarDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+std::string standardDateText() {
+    std::tm tm = localNow();
+    char buf[64];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S %z", &tm);
+    return buf;
+}

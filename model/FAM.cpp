@@ -1,0 +1,123 @@
+#include "FAM.h"
+
+#include <algorithm>
+
+#include "GCFile.h"
+#include "INDI.h"
+#include "KinloomUtil.h"
+
+IndiPtr FAM::member(std::weak_ptr<INDI>& remembered, std::string_view tag, const GCFile& store) const {
+    if (IndiPtr known = remembered.lock()) return known;
+    auto label = valueOfSubfieldWithType(tag);
+    if (!label) return nullptr;
+    IndiPtr found = store.indiWithLabel(*label);
+    if (found) remembered = found;
+    return found;
+}
+
+IndiPtr FAM::husband(const GCFile& store) const { return member(husband_, "HUSB", store); }
+
+IndiPtr FAM::wife(const GCFile& store) const { return member(wife_, "WIFE", store); }
+
+std::vector<IndiPtr> FAM::children(const GCFile& store) const {
+    std::vector<IndiPtr> result;
+    for (const FieldPtr& line : subfields()) {
+        if (line->fieldType() != "CHIL") continue;
+        if (IndiPtr child = store.indiWithLabel(line->fieldValue())) result.push_back(std::move(child));
+    }
+    return result;
+}
+
+std::optional<CalendarDate> FAM::marriageDate() const {
+    FieldPtr marr = subfieldWithType("MARR");
+    if (!marr) return std::nullopt;
+    FieldPtr date = marr->subfieldWithType("DATE");
+    if (!date) return std::nullopt;
+    return dateFromGEDCOMWithDefaults(date->fieldValue(), "1 ", "JAN ");
+}
+
+// The CHIL lines themselves are moved, never rebuilt, so lines under them (_FREL, _MREL, notes)
+// and CHIL lines naming nobody survive opening and saving.
+void FAM::sortChildren(const GCFile& store) {
+    struct Found {
+        FieldPtr line;
+        DateOrderKey key;
+    };
+    std::vector<FieldPtr> others;
+    std::vector<Found> found;
+    std::vector<FieldPtr> unknown;
+    others.reserve(subfields().size());
+    for (const FieldPtr& line : subfields()) {
+        if (line->fieldType() != "CHIL") {
+            others.push_back(line);
+        } else if (IndiPtr child = store.indiWithLabel(line->fieldValue())) {
+            found.push_back({line, child->birthOrderKey()});
+        } else {
+            unknown.push_back(line);
+        }
+    }
+    if (found.empty() && unknown.empty()) return;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.key.compare(b.key) < 0; });
+    for (Found& f : found) others.push_back(std::move(f.line));
+    for (FieldPtr& line : unknown) others.push_back(std::move(line));
+    setSubfields(std::move(others));
+}
+
+int FAM::compare(const FAM& other) const { return compareText(fieldValue(), other.fieldValue()); }
+
+namespace {
+
+// One side of the surname orderings: the last names of two spouses of the same role.
+// Returns 0 when both are missing or share a last name.
+int compareSpouse(const IndiPtr& a, const IndiPtr& b) {
+    if (a && b) return compareText(a->lastName(), b->lastName());
+    if (a) return -1;
+    if (b) return 1;
+    return 0;
+}
+
+}  // namespace
+
+// Each side hands over to the other only when the other side differs, so the two orderings never
+// call each other back and forth.
+int FAM::compareHusbandSurname(const FAM& other, const GCFile& store) const {
+    int c = compareSpouse(husband(store), other.husband(store));
+    if (c != 0) return c;
+    return compareSpouse(wife(store), other.wife(store));
+}
+
+int FAM::compareWifeSurname(const FAM& other, const GCFile& store) const {
+    int c = compareSpouse(wife(store), other.wife(store));
+    if (c != 0) return c;
+    return compareSpouse(husband(store), other.husband(store));
+}
+
+int FAM::compareHusbandSurnameReverse(const FAM& other, const GCFile& store) const {
+    return -compareHusbandSurname(other, store);
+}
+
+int FAM::compareWifeSurnameReverse(const FAM& other, const GCFile& store) const {
+    return -compareWifeSurname(other, store);
+}
+
+int FAM::compareMarriageDate(const FAM& other) const {
+    return DateOrderKey::ofEvent(*this, "MARR").compare(DateOrderKey::ofEvent(other, "MARR"));
+}
+
+int FAM::compareMarriageDateReverse(const FAM& other) const { return other.compareMarriageDate(*this); }
+
+std::string FAM::textSummary(const GCFile& store) const {
+    std::string out = "Father:\t";
+    if (auto label = valueOfSubfieldWithType("HUSB"))
+        if (IndiPtr h = store.indiWithLabel(*label)) out += h->fullName();
+    out += "\nMother:\t";
+    if (auto label = valueOfSubfieldWithType("WIFE"))
+        if (IndiPtr w = store.indiWithLabel(*label)) out += w->fullName();
+    out += "\n\nMarried:\t";
+    if (FieldPtr marr = subfieldWithType("MARR"))
+        if (auto date = marr->valueOfSubfieldWithType("DATE")) out += *date;
+    out += "\n";
+    for (const IndiPtr& child : children(store)) out += "\nChild:\t" + child->fullName();
+    return out;
+}

@@ -1,0 +1,296 @@
+#include "GCField.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_set>
+
+#include "Dates.h"
+#include "GCFile.h"
+#include "KinloomUtil.h"
+
+namespace {
+struct TagHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+}  // namespace
+
+const std::string* internTag(std::string_view tag) {
+    static std::mutex mutex;
+    static std::unordered_set<std::string, TagHash, std::equal_to<>> pool;
+    std::lock_guard lock(mutex);
+    auto it = pool.find(tag);
+    if (it == pool.end()) it = pool.emplace(tag).first;
+    return &*it;
+}
+
+const std::string& GCField::emptyText() {
+    static const std::string empty;
+    return empty;
+}
+
+GCField::GCField(int level, OptText type, OptText value)
+    : type_(type ? internTag(*type) : nullptr), value_(std::move(value)), level_(level) {}
+
+GCField::~GCField() {
+    // Deep trees are torn down with a stack of our own, never by recursion.
+    if (subfields_.empty()) return;
+    std::vector<FieldPtr> pending = std::move(subfields_);
+    while (!pending.empty()) {
+        FieldPtr f = std::move(pending.back());
+        pending.pop_back();
+        if (f.use_count() == 1 && !f->subfields_.empty()) {
+            for (FieldPtr& child : f->subfields_) pending.push_back(std::move(child));
+            f->subfields_.clear();
+        }
+    }
+}
+
+const std::string& GCField::fieldType() const { return type_ ? *type_ : emptyText(); }
+
+OptText GCField::type() const { return type_ ? OptText(*type_) : std::nullopt; }
+
+void GCField::setFieldType(const OptText& type) {
+    type_ = type ? internTag(*type) : nullptr;
+    need_save_ = true;
+}
+
+void GCField::setFieldValue(const OptText& value) {
+    if (store_) {
+        std::string old = fieldValue();
+        value_ = value;
+        store_->labelChanged(this, old);
+    } else {
+        value_ = value;
+    }
+    need_save_ = true;
+}
+
+FieldPtr GCField::subfieldWithType(std::string_view type) const {
+    for (const FieldPtr& f : subfields_)
+        if (f->fieldType() == type) return f;
+    return nullptr;
+}
+
+FieldPtr GCField::subfieldWithType(std::string_view type, std::string_view value) const {
+    for (const FieldPtr& f : subfields_)
+        if (f->fieldType() == type && f->fieldValue() == value) return f;
+    return nullptr;
+}
+
+std::vector<FieldPtr> GCField::subfieldsWithType(std::string_view type) const {
+    std::vector<FieldPtr> out;
+    for (const FieldPtr& f : subfields_)
+        if (f->fieldType() == type) out.push_back(f);
+    return out;
+}
+
+std::vector<std::string> GCField::valuesOfSubfieldsWithType(std::string_view type) const {
+    std::vector<std::string> out;
+    for (const FieldPtr& f : subfields_)
+        if (f->fieldType() == type) out.push_back(f->fieldValue());
+    return out;
+}
+
+std::optional<std::string> GCField::valueOfSubfieldWithType(std::string_view type) const {
+    for (const FieldPtr& f : subfields_)
+        if (f->fieldType() == type) return f->fieldValue();
+    return std::nullopt;
+}
+
+std::string GCField::textValue() const {
+    std::string out = fieldValue();
+    for (const FieldPtr& f : subfields_) {
+        const std::string& tag = f->fieldType();
+        if (tag == "CONT") {
+            out += '\n';
+            out += f->fieldValue();
+        } else if (tag == "CONC") {
+            out += ' ';
+            out += f->fieldValue();
+        }
+    }
+    return out;
+}
+
+FieldPtr GCField::addSubfield(const OptText& type, const OptText& value) {
+    auto f = std::make_shared<GCField>(level_ + 1, type, value);
+    subfields_.push_back(f);
+    return f;
+}
+
+void GCField::appendSubfield(FieldPtr field) { subfields_.push_back(std::move(field)); }
+
+void GCField::insertSubfield(int index, FieldPtr field) {
+    size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), subfields_.size());
+    subfields_.insert(subfields_.begin() + static_cast<std::ptrdiff_t>(at), std::move(field));
+    need_save_ = true;
+}
+
+void GCField::removeSubfield(const GCField* field) {
+    auto it = std::find_if(subfields_.begin(), subfields_.end(),
+                           [field](const FieldPtr& f) { return f.get() == field; });
+    if (it == subfields_.end()) return;
+    subfields_.erase(it);
+    need_save_ = true;
+}
+
+void GCField::removeSubfieldWithType(std::string_view type, std::string_view value) {
+    auto it = std::remove_if(subfields_.begin(), subfields_.end(), [&](const FieldPtr& f) {
+        return f->fieldType() == type && f->fieldValue() == value;
+    });
+    if (it == subfields_.end()) return;
+    subfields_.erase(it, subfields_.end());
+    need_save_ = true;
+}
+
+bool GCField::needSave() const {
+    std::vector<const GCField*> pending{this};
+    while (!pending.empty()) {
+        const GCField* f = pending.back();
+        pending.pop_back();
+        if (f->need_save_) return true;
+        for (const FieldPtr& child : f->subfields_) pending.push_back(child.get());
+    }
+    return false;
+}
+
+void GCField::setNeedSave(bool flag) {
+    std::vector<GCField*> pending{this};
+    while (!pending.empty()) {
+        GCField* f = pending.back();
+        pending.pop_back();
+        f->need_save_ = flag;
+        for (const FieldPtr& child : f->subfields_) pending.push_back(child.get());
+    }
+}
+
+bool GCField::isEvent() const { return type_ && isEventTag(*type_); }
+
+int GCField::numEvents() const {
+    return static_cast<int>(std::count_if(subfields_.begin(), subfields_.end(),
+                                          [](const FieldPtr& f) { return f->isEvent(); }));
+}
+
+FieldPtr GCField::eventAtIndex(int n) const {
+    if (n < 0) return nullptr;
+    for (const FieldPtr& f : subfields_) {
+        if (!f->isEvent()) continue;
+        if (n == 0) return f;
+        --n;
+    }
+    return nullptr;
+}
+
+int compareDateTexts(std::string_view a, std::string_view b) {
+    auto da = dateWithNaturalLanguageString(a);
+    auto db = dateWithNaturalLanguageString(b);
+    if (da && db) return *da < *db ? -1 : (*db < *da ? 1 : 0);
+    if (da) return -1;
+    if (db) return 1;
+    return 0;
+}
+
+namespace {
+// The event order as a key computed once per field: dated fields by day (unreadable dates after
+// readable ones, all equal), then undated fields by tag.
+struct EventKey {
+    int group;   // 0 readable date, 1 unreadable date, 2 no date
+    CalendarDate date;
+    const std::string* tag;
+
+    explicit EventKey(const GCField& f) : group(2), date(), tag(&f.fieldType()) {
+        if (auto d = f.subfieldWithType("DATE")) {
+            auto read = dateWithNaturalLanguageString(d->fieldValue());
+            group = read ? 0 : 1;
+            if (read) date = *read;
+        }
+    }
+    int compare(const EventKey& o) const {
+        if (group != o.group) {
+            if (group == 2 || o.group == 2) return group == 2 ? 1 : -1;
+            return group < o.group ? -1 : 1;
+        }
+        if (group == 0) return date < o.date ? -1 : (o.date < date ? 1 : 0);
+        if (group == 1) return 0;
+        return compareText(*tag, *o.tag);
+    }
+};
+}  // namespace
+
+int GCField::eventCompare(const GCField& other) const { return EventKey(*this).compare(EventKey(other)); }
+
+void GCField::sortEvents() {
+    if (subfields_.size() < 2) return;
+    std::vector<std::pair<EventKey, FieldPtr>> keyed;
+    keyed.reserve(subfields_.size());
+    for (FieldPtr& f : subfields_) keyed.emplace_back(EventKey(*f), std::move(f));
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    for (size_t i = 0; i < keyed.size(); ++i) subfields_[i] = std::move(keyed[i].second);
+}
+
+namespace {
+int compareByLine(const GCField& a, const GCField& b, std::string_view tag, bool reverse) {
+    auto va = a.valueOfSubfieldWithType(tag);
+    auto vb = b.valueOfSubfieldWithType(tag);
+    int r;
+    if (va && !vb) r = -1;
+    else if (!va && vb) r = 1;
+    else if (!va && !vb) r = 0;
+    else r = compareText(*va, *vb);
+    return reverse ? -r : r;
+}
+}  // namespace
+
+int GCField::compareAuthor(const GCField& other) const { return compareByLine(*this, other, "AUTH", false); }
+int GCField::compareAuthorReverse(const GCField& other) const { return compareByLine(*this, other, "AUTH", true); }
+int GCField::compareTitle(const GCField& other) const { return compareByLine(*this, other, "TITL", false); }
+int GCField::compareTitleReverse(const GCField& other) const { return compareByLine(*this, other, "TITL", true); }
+
+bool GCField::isIdentical(const GCField& other) const {
+    if (this == &other) return true;
+    return dataForFile() == other.dataForFile();
+}
+
+namespace {
+void appendLine(const GCField& f, std::string& out) {
+    const std::string& tag = f.fieldType();
+    if (f.level() == 0) {
+        if (tag == "HEAD" && f.hasValue() && f.fieldValue() == "HEAD" && f.hasType()) {
+            out += "0 HEAD\n";
+            return;
+        }
+        out += "0 ";
+        out += f.fieldValue();
+        out += ' ';
+        out += tag;
+        out += '\n';
+        return;
+    }
+    out += std::to_string(f.level());
+    out += ' ';
+    out += tag;
+    if (f.hasValue()) {
+        out += ' ';
+        out += f.fieldValue();
+    }
+    out += '\n';
+}
+}  // namespace
+
+void GCField::appendDataForFile(std::string& out) const {
+    std::vector<const GCField*> pending{this};
+    while (!pending.empty()) {
+        const GCField* f = pending.back();
+        pending.pop_back();
+        appendLine(*f, out);
+        for (auto it = f->subfields_.rbegin(); it != f->subfields_.rend(); ++it) pending.push_back(it->get());
+    }
+}
+
+std::string GCField::dataForFile() const {
+    std::string out;
+    appendDataForFile(out);
+    return out;
+}

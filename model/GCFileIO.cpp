@@ -1,0 +1,182 @@
+// Reading GEDCOM text into a store, writing it back, and the new-file template.
+
+#include <cstdint>
+
+#include "Dates.h"
+#include "FileIO.h"
+#include "GCFile.h"
+#include "FAM.h"
+#include "INDI.h"
+
+namespace {
+
+// Length of the space separator (U+0020 or another Unicode Zs character) at i, or 0.
+size_t spaceAt(std::string_view s, size_t i) {
+    auto b = [&](size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
+    unsigned c0 = b(0);
+    if (c0 == 0x20) return 1;
+    if (c0 == 0xC2 && b(1) == 0xA0) return 2;                                   // U+00A0
+    if (c0 == 0xE1 && b(1) == 0x9A && b(2) == 0x80) return 3;                   // U+1680
+    if (c0 == 0xE2 && b(1) == 0x80 && (b(2) <= 0x8A || b(2) == 0xAF) && b(2) >= 0x80) return 3;  // U+2000..200A, U+202F
+    if (c0 == 0xE2 && b(1) == 0x81 && b(2) == 0x9F) return 3;                   // U+205F
+    if (c0 == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;                   // U+3000
+    return 0;
+}
+
+size_t skipSpaces(std::string_view s, size_t i) {
+    while (i < s.size()) {
+        size_t n = spaceAt(s, i);
+        if (n == 0) break;
+        i += n;
+    }
+    return i;
+}
+
+size_t tokenEnd(std::string_view s, size_t i) {
+    while (i < s.size() && spaceAt(s, i) == 0) ++i;
+    return i;
+}
+
+// A level: an optional sign and the ASCII digits it begins with, of any length. Large values
+// saturate: no tree is that deep.
+std::int64_t parseLevel(std::string_view token) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+    std::int64_t v = 0;
+    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+        if (v < (INT64_MAX - 9) / 10) v = v * 10 + (token[i] - '0');
+        else v = INT64_MAX / 2;
+    }
+    return negative ? -v : v;
+}
+
+}  // namespace
+
+void GCFile::loadText(std::string_view text) {
+    // path[k] is the last line at depth k of the current record (path[0] is the record), so that
+    // placing a line costs O(1) however deep the file nests.
+    std::vector<GCField*> path;
+    size_t pos = 0;
+    const size_t n = text.size();
+    while (pos < n) {
+        size_t eol = pos;
+        while (eol < n && text[eol] != '\n' && text[eol] != '\r') ++eol;
+        std::string_view line = text.substr(pos, eol - pos);
+        pos = eol + 1;
+        size_t i = 0;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i == line.size()) continue;
+        size_t firstEnd = tokenEnd(line, i);
+        std::string_view first = line.substr(i, firstEnd - i);
+        size_t secondStart = skipSpaces(line, firstEnd);
+        if (secondStart >= line.size()) continue;   // a single token
+        size_t secondEnd = tokenEnd(line, secondStart);
+        std::string_view second = line.substr(secondStart, secondEnd - secondStart);
+        size_t restStart = skipSpaces(line, secondEnd);
+        std::optional<std::string_view> rest;
+        if (restStart < line.size()) rest = line.substr(restStart);
+
+        std::int64_t level = parseLevel(first);
+        if (level == 0) {
+            FieldPtr record = rest ? addRecord(std::string(*rest), std::string(second))
+                                   : addRecord(std::string(second), std::string(second));
+            path.assign(1, record.get());
+            continue;
+        }
+        if (path.empty()) continue;   // before the first record
+        size_t parentDepth = level <= 1 ? 0 : static_cast<size_t>(std::min<std::int64_t>(level - 1, INT64_MAX / 4));
+        if (parentDepth >= path.size()) continue;   // too deep for the current record
+        GCField* parent = path[parentDepth];
+        auto field = std::make_shared<GCField>(parent->level() + 1, std::string(second),
+                                               rest ? OptText(std::string(*rest)) : std::nullopt);
+        parent->appendSubfield(field);
+        path.resize(parentDepth + 1);
+        path.push_back(field.get());
+    }
+}
+
+void GCFile::loadBytes(std::string_view bytes) {
+    FileEncoding detected;
+    std::string text = decodeText(bytes, &detected);
+    encoding_ = detected;
+    loadText(text);
+}
+
+bool GCFile::loadData() {
+    readError_.reset();
+    if (!path_) {
+        readError_ = "no file was given";
+        return true;
+    }
+    std::string error;
+    auto bytes = readWholeFile(*path_, &error);
+    if (!bytes) {
+        readError_ = error;
+        return true;
+    }
+    loadBytes(*bytes);
+    return true;
+}
+
+std::string GCFile::fileText() {
+    const std::string today = gedcomDate(todayDate());
+    FieldPtr header = recordWithLabel("HEAD");
+    if (header) {
+        if (auto subm = header->valueOfSubfieldWithType("SUBM")) {
+            if (FieldPtr submitter = recordWithLabel(*subm)) {
+                if (FieldPtr chan = submitter->subfieldWithType("CHAN")) {
+                    if (FieldPtr date = chan->subfieldWithType("DATE")) date->setFieldValue(today);
+                }
+            }
+        }
+    }
+    std::string out;
+    if (header) header->appendDataForFile(out);
+    auto write = [&](const auto& list, bool skipTrailers) {
+        for (const auto& r : list) {
+            if (static_cast<const GCField*>(r.get()) == header.get()) continue;
+            if (skipTrailers && r->fieldType() == "TRLR") continue;
+            r->appendDataForFile(out);
+        }
+    };
+    write(individuals_, false);
+    write(families_, false);
+    write(sources_, false);
+    write(other_fields_, true);
+    out += "0 TRLR\n";
+    return out;
+}
+
+bool GCFile::saveToFile() {
+    saveError_.reset();
+    if (!path_) {
+        saveError_ = "the document has no file yet";
+        return false;
+    }
+    std::string bytes = encodeText(fileText(), encoding_);
+    std::string error;
+    if (!writeFileAtomically(*path_, bytes, &error)) {
+        saveError_ = error;
+        return false;
+    }
+    setNeedSave(false);
+    return true;
+}
+
+void GCFile::buildTemplate() {
+    const std::string today = gedcomDate(todayDate());
+    const std::string submLabel = "@SUBM_" + std::to_string(secondsSince1970()) + "@";
+    FieldPtr header = addRecord(std::string("HEAD"), std::string("HEAD"));
+    FieldPtr subm = addRecord(std::string("SUBM"), submLabel);
+    subm->addSubfield(std::string("CHAN"), std::string())->addSubfield(std::string("DATE"), today);
+    header->addSubfield(std::string("SOUR"), std::string("Kinloom"));
+    header->addSubfield(std::string("SUBM"), submLabel);
+    FieldPtr gedc = header->addSubfield(std::string("GEDC"), std::string());
+    gedc->addSubfield(std::string("VERS"), std::string("5.5"));
+    gedc->addSubfield(std::string("FORM"), std::string("LINEAGE-LINKED"));
+    header->addSubfield(std::string("CHAR"), std::string("ASCII"));
+    FieldPtr indi = addRecord(std::string("INDI"), std::string("@INDI_1@"));
+    indi->addSubfield(std::string("NAME"), std::string("given name /surname/"));
+    addRecord(std::string("TRLR"), std::string());
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The subject of a lineage command and the whole text of its report or extract file.
+
+#include <memory>
+#include <string>
+
+class GCFile;
+class INDI;
+class FAM;
+
+enum class Lineage { Descendants, Ancestors };
+
+// The current individual; else the current family's husband; else its wife; else nothing.
+std::shared_ptr<INDI> lineageSubject(const GCFile& store, const std::shared_ptr<INDI>& currentIndi,
+                                     const std::shared_ptr<FAM>& currentFam);
+
+// "Kinloom: " date-time line, "Descendants of " / "Ancestors of " full name, an empty line, the
+// body. Empty without a subject.
+std::string reportFileText(const GCFile& store, const std::shared_ptr<INDI>& subject, Lineage kind);
+
+// The header, the header's submitter, the body and "0 TRLR". Empty without a subject.
+std::string extractFileText(const GCFile& store, const std::shared_ptr<INDI>& subject, Lineage kind);
+
+// Writes a lineage file atomically in the store's encoding (UTF-16 when the text does not fit).
+bool writeLineageFile(const GCFile& store, const std::string& path, const std::string& text,
+                      std::string* error = nullptr);

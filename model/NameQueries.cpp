@@ -1,0 +1,61 @@
+// The store's queries by name; searches typed by the user ignore case (TextCase.h).
+
+#include <unordered_set>
+
+#include "GCFile.h"
+#include "INDI.h"
+#include "TextCase.h"
+
+namespace {
+
+// Cut at every single blank: two blanks in a row, or one at either end, give an empty word.
+std::vector<std::string> blankSeparatedWords(std::string_view text) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    while (true) {
+        size_t blank = text.find(' ', start);
+        words.emplace_back(text.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
+        if (blank == std::string_view::npos) return words;
+        start = blank + 1;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> GCFile::surnames() const {
+    std::vector<std::string> result;
+    std::unordered_set<std::string> seen;
+    for (const IndiPtr& person : individuals_) {
+        std::string name = person->lastName();
+        if (seen.insert(name).second) result.push_back(std::move(name));
+    }
+    return result;
+}
+
+std::vector<IndiPtr> GCFile::indisWithNameContaining(std::string_view text) const {
+    std::vector<IndiPtr> result;
+    if (text.empty()) return result;
+    std::vector<std::string> wanted = blankSeparatedWords(lowerCaseText(text));
+    for (const IndiPtr& person : individuals_) {
+        std::vector<std::string> words = blankSeparatedWords(lowerCaseText(person->fullName()));
+        std::unordered_set<std::string_view> have(words.begin(), words.end());
+        bool all = true;
+        for (const std::string& w : wanted) {
+            if (!have.count(w)) {
+                all = false;
+                break;
+            }
+        }
+        if (all) result.push_back(person);
+    }
+    return result;
+}
+
+std::vector<IndiPtr> GCFile::indisWithPrefix(std::string_view prefix) const {
+    std::vector<IndiPtr> result;
+    const std::string wanted = capitalizedText(prefix);
+    for (const IndiPtr& person : individuals_) {
+        if (capitalizedText(person->lastName()).starts_with(wanted)) result.push_back(person);
+    }
+    return result;
+}

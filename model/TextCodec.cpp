@@ -1,0 +1,202 @@
+#include "TextCodec.h"
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+// Windows-1252 0x80..0x9F; the five undefined bytes map to the C1 controls of the same value.
+constexpr std::array<char32_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Decodes one code point of valid UTF-8 at i (the text is known to be valid).
+char32_t nextCodePoint(std::string_view s, size_t& i) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    int extra = b >= 0xF0 ? 3 : (b >= 0xE0 ? 2 : 1);
+    char32_t c = b & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + static_cast<size_t>(k) < s.size(); ++k)
+        c = (c << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
+    i += static_cast<size_t>(extra) + 1;
+    return c;
+}
+
+std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size());
+    auto unit = [&](size_t i) -> char16_t {
+        auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    };
+    size_t n = bytes.size() & ~size_t(1);
+    for (size_t i = 0; i < n; i += 2) {
+        char16_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < n) {
+            char16_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        // A lone surrogate cannot be kept in UTF-8: it becomes the replacement character.
+        appendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? char32_t(0xFFFD) : char32_t(u));
+    }
+    return out;
+}
+
+std::string decodeCp1252(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (char ch : bytes) {
+        auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) out += ch;
+        else if (b < 0xA0) appendUtf8(out, kCp1252High[b - 0x80]);
+        else appendUtf8(out, b);
+    }
+    return out;
+}
+
+bool toCp1252(std::string_view text, std::string& out) {
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = nextCodePoint(text, i);
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        int found = -1;
+        for (size_t k = 0; k < kCp1252High.size(); ++k)
+            if (kCp1252High[k] == c) found = static_cast<int>(k);
+        if (found < 0) return false;
+        out += static_cast<char>(0x80 + found);
+    }
+    return true;
+}
+
+std::string toUtf16(std::string_view text, bool bigEndian) {
+    std::string out;
+    out.reserve(text.size() * 2 + 2);
+    auto put = [&](char16_t u) {
+        char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        if (bigEndian) {
+            out += hi;
+            out += lo;
+        } else {
+            out += lo;
+            out += hi;
+        }
+    };
+    put(0xFEFF);
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = nextCodePoint(text, i);
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            put(static_cast<char16_t>(0xD800 + (c >> 10)));
+            put(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            put(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view s) {
+    size_t i = 0, n = s.size();
+    while (i < n) {
+        auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra;
+        char32_t c;
+        if (b >= 0xC2 && b <= 0xDF) extra = 1, c = b & 0x1F;
+        else if (b >= 0xE0 && b <= 0xEF) extra = 2, c = b & 0x0F;
+        else if (b >= 0xF0 && b <= 0xF4) extra = 3, c = b & 0x07;
+        else return false;
+        if (i + static_cast<size_t>(extra) >= n) return false;
+        for (int k = 1; k <= extra; ++k) {
+            auto cb = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((cb & 0xC0) != 0x80) return false;
+            c = (c << 6) | (cb & 0x3F);
+        }
+        if ((extra == 2 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)))
+            return false;
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return true;
+}
+
+std::string decodeText(std::string_view bytes, FileEncoding* detected) {
+    FileEncoding enc;
+    std::string out;
+    auto starts = [&](std::string_view p) { return bytes.substr(0, p.size()) == p; };
+    if (starts("\xFF\xFE")) {
+        enc = {TextEncoding::Utf16LE, true};
+        out = decodeUtf16(bytes.substr(2), false);
+    } else if (starts("\xFE\xFF")) {
+        enc = {TextEncoding::Utf16BE, true};
+        out = decodeUtf16(bytes.substr(2), true);
+    } else if (starts("\xEF\xBB\xBF") && isValidUtf8(bytes.substr(3))) {
+        enc = {TextEncoding::Utf8, true};
+        out = std::string(bytes.substr(3));
+    } else if (isValidUtf8(bytes)) {
+        enc = {TextEncoding::Utf8, false};
+        out = std::string(bytes);
+    } else {
+        enc = {TextEncoding::Windows1252, false};
+        out = decodeCp1252(bytes);
+    }
+    if (detected) *detected = enc;
+    return out;
+}
+
+std::string encodeText(std::string_view text, FileEncoding wanted, FileEncoding* used) {
+    FileEncoding result = wanted;
+    std::string out;
+    switch (wanted.encoding) {
+        case TextEncoding::Utf8:
+            if (wanted.byteOrderMark) out = "\xEF\xBB\xBF";
+            out += text;
+            break;
+        case TextEncoding::Windows1252:
+            if (!toCp1252(text, out)) {
+                result = {TextEncoding::Utf16LE, true};
+                out = toUtf16(text, false);
+            }
+            break;
+        case TextEncoding::Utf16LE:
+        case TextEncoding::Utf16BE:
+            result.byteOrderMark = true;
+            out = toUtf16(text, wanted.encoding == TextEncoding::Utf16BE);
+            break;
+    }
+    if (used) *used = result;
+    return out;
+}
