@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "DocumentOpen.h"
+#include "FAM.h"
+#include "GCFile.h"
+#include "INDI.h"
+
+namespace {
+
+// A person's first BIRT line only gets its date once the person's lines are in order, so the
+// families' children are right only when individuals are put in order first.
+TEST(DocumentOrder, PeopleFirstThenChildrenThenLines) {
+    auto store = GCFile::emptyStore();
+    store->loadText(
+        "0 @K1@ INDI\n1 NAME Late /Start/\n1 BIRT\n2 PLAC Here\n1 BIRT\n2 DATE 1850\n"
+        "0 @K2@ INDI\n1 BIRT\n2 DATE 1860\n"
+        "0 @F@ FAM\n1 CHIL @K2@\n1 WIFE @W@\n1 CHIL @K1@\n1 MARR\n2 DATE 1849\n1 HUSB @H@\n"
+        "0 @S1@ SOUR\n1 TITL T\n1 AUTH A\n"
+        "0 @N1@ NOTE\n1 CONT b\n1 CHAN\n2 DATE 1 JAN 2000\n");
+    putInDocumentOrder(*store);
+    EXPECT_EQ(store->indiWithLabel("@K1@")->dataForFile(),
+              "0 @K1@ INDI\n1 BIRT\n2 DATE 1850\n1 BIRT\n2 PLAC Here\n1 NAME Late /Start/\n");
+    EXPECT_EQ(store->famWithLabel("@F@")->dataForFile(),
+              "0 @F@ FAM\n1 MARR\n2 DATE 1849\n1 CHIL @K1@\n1 CHIL @K2@\n1 HUSB @H@\n1 WIFE @W@\n");
+    EXPECT_EQ(store->sourceAtIndex(0)->dataForFile(), "0 @S1@ SOUR\n1 AUTH A\n1 TITL T\n");
+    EXPECT_EQ(store->otherAtIndex(0)->dataForFile(), "0 @N1@ NOTE\n1 CHAN\n2 DATE 1 JAN 2000\n1 CONT b\n");
+    EXPECT_FALSE(store->needSave());
+}
+
+TEST(DocumentOrder, UnreadableFileIsNotAnEmptyDocument) {
+    std::string error;
+    EXPECT_EQ(openAsDocument(std::string(KINLOOM_TEST_DATA) + "/no-such-file.ged", &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    auto store = openAsDocument(std::string(KINLOOM_TEST_DATA) + "/cousins.ged", &error);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->numIndividuals(), 10);
+    EXPECT_FALSE(store->needSave());
+}
+
+}  // namespace
