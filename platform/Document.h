@@ -1,0 +1,85 @@
+#pragma once
+// The document framework's document: one file, its main window, its edited mark.
+//
+//   DocumentController --owns--> Document --owns--> DocumentWindow (the main window)
+//
+// A subclass reads and writes its file and builds its window; the framework does the rest:
+// new, open, save, save as, revert, close, "save changes?", the edited mark in the title.
+// A subclass's readFromFile must leave the document as it was when it fails, since revert
+// reads into a document that is already shown.
+
+#include <QMainWindow>
+#include <string>
+
+class Document;
+
+class DocumentWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit DocumentWindow(Document& document);
+    Document& document() const { return document_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    Document& document_;
+};
+
+class Document {
+public:
+    enum ChangeType { ChangeDone, ChangeUndone, ChangeCleared };
+
+    Document();
+    virtual ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // False with a reason in `error` (shown to the user) when the file cannot be read or written.
+    virtual bool readFromFile(const std::string& path, const std::string& typeName,
+                              std::string& error) = 0;
+    virtual bool writeToFile(const std::string& path, const std::string& typeName,
+                             std::string& error) = 0;
+    // The name of the window layout, for the record; the layout itself is built by loadWindow.
+    virtual std::string windowNibName() const { return {}; }
+    // Builds the main window's contents (the layout), before windowControllerDidLoadNib.
+    virtual void loadWindow(DocumentWindow& window) {}
+    virtual void windowControllerDidLoadNib(DocumentWindow& window) {}
+
+    // The file's path; "" for a document never saved.
+    const std::string& fileName() const { return fileName_; }
+    void setFileName(const std::string& path);
+    // The file's name, or "Untitled", "Untitled 2", ... for a new document.
+    std::string displayName() const;
+    std::string fileType() const;
+
+    DocumentWindow* window() const { return window_; }
+
+    // Records a change: ChangeDone marks the document edited, ChangeUndone takes one back,
+    // ChangeCleared (a save) unmarks it.
+    void updateChangeCount(ChangeType change);
+    bool isDocumentEdited() const { return changeCount_ != 0; }
+
+    // The File menu's commands. Each reports its own failures to the user.
+    bool saveDocument();    // save as when there is no file yet
+    bool saveDocumentAs();  // asks for a path in a save panel
+    bool revertDocumentToSaved();
+    // Asks "save changes?" when edited; false when the user cancels or the save fails.
+    bool canCloseDocument();
+    // Closes after canCloseDocument agrees; the document is destroyed. False when cancelled.
+    bool close();
+
+private:
+    friend class DocumentController;
+    friend class DocumentWindow;
+    void makeWindowControllers();
+    void destroyWindow();
+    void updateTitle();
+    bool writeTo(const std::string& path);
+
+    std::string fileName_;
+    int untitledNumber_ = 0;
+    int changeCount_ = 0;
+    DocumentWindow* window_ = nullptr;
+};

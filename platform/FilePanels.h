@@ -1,0 +1,105 @@
+#pragma once
+// Open and save panels, run modally or as a sheet on a window.
+//
+// A panel ends with a return code (ModalResponseOK or ModalResponseCancel) and, on OK, the chosen
+// path in `filename()`. A save panel with a required file type adds ".type" to a chosen name
+// that does not already end with it.
+//
+// Tests answer panels without a dialog: with a script set, every panel asks it for the answer
+// (what the user would have chosen or typed) and ends at once: a sheet's call-back runs before
+// beginSheetForDirectory returns. Every request, scripted or not, is recorded.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+struct FilePanelRequest {
+    enum Kind { Open, Save } kind = Open;
+    std::string directory;
+    std::string fileName;
+    std::string requiredFileType;               // save panels
+    std::vector<std::string> allowedFileTypes;  // open panels; empty: any file
+    bool canChooseFiles = true;
+    bool canChooseDirectories = false;
+    bool allowsMultipleSelection = false;
+    std::string prompt;  // the confirm button's title; empty: the panel's own
+    bool sheet = false;
+};
+
+struct FilePanelAnswer {
+    int returnCode = 0;
+    std::vector<std::string> paths;
+    static FilePanelAnswer ok(std::string path) { return {1, {std::move(path)}}; }
+    static FilePanelAnswer cancel() { return {0, {}}; }
+};
+
+class FilePanel : public std::enable_shared_from_this<FilePanel> {
+public:
+    using DidEnd = std::function<void(FilePanel& panel, int returnCode)>;
+    using Script = std::function<FilePanelAnswer(const FilePanelRequest&)>;
+
+    virtual ~FilePanel() = default;
+
+    void setPrompt(const std::string& prompt) { request_.prompt = prompt; }
+    void setTitle(const std::string& title) { title_ = title; }
+
+    // The chosen path after OK; "" otherwise.
+    std::string filename() const { return paths_.empty() ? std::string() : paths_.front(); }
+    const std::vector<std::string>& filenames() const { return paths_; }
+
+    // An empty script shows real dialogs again.
+    static void setScript(Script script);
+    // Answers the next panels in turn with these answers; a panel beyond them is cancelled.
+    static void scriptAnswers(std::vector<FilePanelAnswer> answers);
+    static bool isScripted();
+    static const std::vector<FilePanelRequest>& requests();
+    static void clearRequests();
+
+protected:
+    int run(const std::string& directory, const std::string& file, QWidget* sheetWindow,
+            DidEnd didEnd);
+    FilePanelRequest request_;
+    std::string title_;
+
+private:
+    void finish(int code, std::vector<std::string> paths);
+    std::vector<std::string> paths_;
+};
+
+class SavePanel : public FilePanel {
+public:
+    static std::shared_ptr<SavePanel> savePanel();
+    // The extension without dot, such as "txt"; "" for none.
+    void setRequiredFileType(const std::string& type) { request_.requiredFileType = type; }
+
+    int runModalForDirectory(const std::string& directory, const std::string& file);
+    void beginSheetForDirectory(const std::string& directory, const std::string& file,
+                                QWidget* window, DidEnd didEnd);
+
+private:
+    SavePanel() { request_.kind = FilePanelRequest::Save; }
+};
+
+class OpenPanel : public FilePanel {
+public:
+    static std::shared_ptr<OpenPanel> openPanel();
+    void setAllowsMultipleSelection(bool on) { request_.allowsMultipleSelection = on; }
+    void setCanChooseFiles(bool on) { request_.canChooseFiles = on; }
+    void setCanChooseDirectories(bool on) { request_.canChooseDirectories = on; }
+
+    // `types` are extensions without dot; empty allows any file.
+    int runModalForDirectory(const std::string& directory, const std::string& file,
+                             const std::vector<std::string>& types);
+    void beginSheetForDirectory(const std::string& directory, const std::string& file,
+                                const std::vector<std::string>& types, QWidget* window,
+                                DidEnd didEnd);
+
+private:
+    OpenPanel() { request_.kind = FilePanelRequest::Open; }
+};
+
+// "~" or "~/..." with the user's home folder put in.
+std::string expandTildeInPath(const std::string& path);

@@ -1,0 +1,338 @@
+// Outline view and its tree item model adapter.
+
+#include "OutlineView.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include "ViewSupport.h"
+
+struct OutlineModelAdapter::Node {
+    OutlineItem item;
+    Node* parent = nullptr;
+    int row = 0;
+    bool filled = false;
+    std::vector<std::unique_ptr<Node>> children;
+};
+
+OutlineModelAdapter::OutlineModelAdapter(OutlineView& view)
+    : QAbstractItemModel(&view), view_(view), root_(std::make_unique<Node>()) {}
+
+OutlineModelAdapter::~OutlineModelAdapter() = default;
+
+OutlineModelAdapter::Node* OutlineModelAdapter::nodeOf(const QModelIndex& index) const {
+    return index.isValid() ? static_cast<Node*>(index.internalPointer()) : root_.get();
+}
+
+void OutlineModelAdapter::fill(Node* node) const {
+    if (node->filled) return;
+    node->filled = true;
+    OutlineDataSource* source = view_.dataSource();
+    if (!source) return;
+    if (node != root_.get() && !source->isItemExpandable(view_, node->item)) return;
+    const int count = source->numberOfChildrenOfItem(view_, node->item);
+    for (int i = 0; i < count; ++i) {
+        auto child = std::make_unique<Node>();
+        child->item = source->child(view_, i, node->item);
+        child->parent = node;
+        child->row = i;
+        node->children.push_back(std::move(child));
+    }
+}
+
+QModelIndex OutlineModelAdapter::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column < 0 || column >= columnCount(parent)) return {};
+    if (parent.isValid() && parent.column() != 0) return {};
+    Node* node = nodeOf(parent);
+    fill(node);
+    if (row >= static_cast<int>(node->children.size())) return {};
+    return createIndex(row, column, node->children[row].get());
+}
+
+QModelIndex OutlineModelAdapter::parent(const QModelIndex& child) const {
+    if (!child.isValid()) return {};
+    Node* parent = nodeOf(child)->parent;
+    if (!parent || parent == root_.get()) return {};
+    return createIndex(parent->row, 0, parent);
+}
+
+int OutlineModelAdapter::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() && parent.column() != 0) return 0;
+    Node* node = nodeOf(parent);
+    fill(node);
+    return static_cast<int>(node->children.size());
+}
+
+int OutlineModelAdapter::columnCount(const QModelIndex&) const { return view_.numberOfColumns(); }
+
+bool OutlineModelAdapter::hasChildren(const QModelIndex& parent) const {
+    if (!parent.isValid()) return rowCount(parent) > 0;
+    if (parent.column() != 0 || !view_.dataSource()) return false;
+    Node* node = nodeOf(parent);
+    if (node->filled) return !node->children.empty();
+    // Asking only whether it expands keeps a collapsed item's children unasked.
+    return view_.dataSource()->isItemExpandable(view_, node->item);
+}
+
+QVariant OutlineModelAdapter::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !view_.dataSource()) return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::DecorationRole &&
+        role != Qt::ToolTipRole)
+        return {};
+    const TableColumn& column = view_.tableColumn(index.column());
+    return cellRoleData(
+        view_.dataSource()->objectValueForTableColumn(view_, column, nodeOf(index)->item),
+        column.dataCell(), role);
+}
+
+bool OutlineModelAdapter::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole ||
+        !view_.dataSource())
+        return false;
+    // Hold the item: the data source may reload the view, which drops the node.
+    OutlineItem item = nodeOf(index)->item;
+    view_.dataSource()->setObjectValue(view_, value.toString().toStdString(),
+                                       view_.tableColumn(index.column()), item);
+    return true;
+}
+
+Qt::ItemFlags OutlineModelAdapter::flags(const QModelIndex& index) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const TableColumn& column = view_.tableColumn(index.column());
+    if (column.isEditable() && column.dataCell() == TableColumn::DataCell::Text)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant OutlineModelAdapter::headerData(int section, Qt::Orientation orientation,
+                                         int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= view_.numberOfColumns())
+        return QAbstractItemModel::headerData(section, orientation, role);
+    return headerRoleData(view_.tableColumn(section), SortIndicator::None, false, role);
+}
+
+void OutlineModelAdapter::reload() {
+    beginResetModel();
+    root_ = std::make_unique<Node>();
+    endResetModel();
+}
+
+OutlineItem OutlineModelAdapter::itemForIndex(const QModelIndex& index) const {
+    return index.isValid() ? nodeOf(index)->item : nullptr;
+}
+
+QModelIndex OutlineModelAdapter::childIndexForItem(const QModelIndex& parent,
+                                                   const void* item) const {
+    const int rows = rowCount(parent);
+    for (int r = 0; r < rows; ++r) {
+        QModelIndex i = index(r, 0, parent);
+        if (nodeOf(i)->item.get() == item) return i;
+    }
+    return {};
+}
+
+OutlineView::OutlineView(QWidget* parent)
+    : QTreeView(parent), adapter_(new OutlineModelAdapter(*this)) {
+    setModel(adapter_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    setExpandsOnDoubleClick(false);
+    setItemDelegate(new CellItemDelegate(
+        [this](Cell& cell, const QModelIndex& index) {
+            const TableColumn& column = tableColumn(index.column());
+            if (delegate_)
+                delegate_->willDisplayCell(*this, cell, column, adapter_->itemForIndex(index));
+            return column.dataCell() == TableColumn::DataCell::Image;
+        },
+        this));
+    header()->setStretchLastSection(true);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!quiet_ && delegate_) delegate_->selectionDidChange(*this);
+    });
+}
+
+void OutlineView::setDataSource(OutlineDataSource* dataSource) {
+    dataSource_ = dataSource;
+    reloadData();
+}
+
+TableColumn& OutlineView::addTableColumn(TableColumn column) {
+    const int width = column.width();
+    adapter_->beginResetModel();
+    columns_.push_back(std::move(column));
+    adapter_->endResetModel();
+    header()->resizeSection(numberOfColumns() - 1, width);
+    return columns_.back();
+}
+
+TableColumn* OutlineView::tableColumnWithIdentifier(const std::string& identifier) {
+    for (auto& column : columns_)
+        if (column.identifier() == identifier) return &column;
+    return nullptr;
+}
+
+std::vector<QModelIndex> OutlineView::shownRows() const {
+    // Pre-order walk over expanded items, with an explicit stack.
+    std::vector<QModelIndex> rows;
+    std::vector<std::pair<QModelIndex, int>> stack{{QModelIndex(), 0}};
+    while (!stack.empty()) {
+        auto& [parent, next] = stack.back();
+        if (next >= adapter_->rowCount(parent)) {
+            stack.pop_back();
+            continue;
+        }
+        QModelIndex child = adapter_->index(next++, 0, parent);
+        rows.push_back(child);
+        if (isExpanded(child)) stack.push_back({child, 0});
+    }
+    return rows;
+}
+
+QModelIndex OutlineView::indexForRow(int row) const {
+    if (row < 0) return {};
+    const auto rows = shownRows();
+    return row < static_cast<int>(rows.size()) ? rows[row] : QModelIndex();
+}
+
+void OutlineView::reloadData() {
+    // Remember expanded items as paths of item addresses from the root.
+    std::vector<std::vector<const void*>> expanded;
+    for (const QModelIndex& i : shownRows()) {
+        if (!isExpanded(i)) continue;
+        std::vector<const void*> path;
+        for (QModelIndex p = i; p.isValid(); p = p.parent())
+            path.insert(path.begin(), adapter_->itemForIndex(p).get());
+        expanded.push_back(std::move(path));
+    }
+    const int before = selectedRow();
+    quiet_ = true;
+    adapter_->reload();
+    for (const auto& path : expanded) {
+        QModelIndex at;
+        for (const void* item : path) {
+            at = adapter_->childIndexForItem(at, item);
+            if (!at.isValid()) break;
+        }
+        if (at.isValid()) expand(at);
+    }
+    quiet_ = false;
+    if (before >= 0 && before < numberOfRows()) {
+        selectSilently(before);
+    } else if (before >= 0 && delegate_) {
+        delegate_->selectionDidChange(*this);
+    }
+}
+
+int OutlineView::numberOfRows() const { return static_cast<int>(shownRows().size()); }
+
+OutlineItem OutlineView::itemAtRow(int row) const {
+    return adapter_->itemForIndex(indexForRow(row));
+}
+
+int OutlineView::rowForItem(const void* item) const {
+    const auto rows = shownRows();
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (adapter_->itemForIndex(rows[r]).get() == item) return static_cast<int>(r);
+    return -1;
+}
+
+int OutlineView::levelForRow(int row) const {
+    QModelIndex i = indexForRow(row);
+    if (!i.isValid()) return -1;
+    int level = 0;
+    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) ++level;
+    return level;
+}
+
+int OutlineView::levelForItem(const void* item) const { return levelForRow(rowForItem(item)); }
+
+void OutlineView::expandRecursively(const QModelIndex& index) {
+    // Breadth first with a queue, so a deep tree does not deepen the stack.
+    std::deque<QModelIndex> queue{index};
+    while (!queue.empty()) {
+        QModelIndex i = queue.front();
+        queue.pop_front();
+        if (!adapter_->hasChildren(i)) continue;
+        expand(i);
+        for (int r = 0; r < adapter_->rowCount(i); ++r) queue.push_back(adapter_->index(r, 0, i));
+    }
+}
+
+void OutlineView::expandItem(const void* item, bool expandChildren) {
+    const QModelIndex i = indexForRow(rowForItem(item));
+    if (!i.isValid()) return;
+    if (expandChildren)
+        expandRecursively(i);
+    else
+        expand(i);
+}
+
+void OutlineView::collapseItem(const void* item) {
+    const QModelIndex i = indexForRow(rowForItem(item));
+    if (i.isValid()) collapse(i);
+}
+
+bool OutlineView::isItemExpanded(const void* item) const {
+    const QModelIndex i = indexForRow(rowForItem(item));
+    return i.isValid() && isExpanded(i);
+}
+
+int OutlineView::selectedRow() const {
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    if (selected.isEmpty()) return -1;
+    const auto rows = shownRows();
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r] == selected.first()) return static_cast<int>(r);
+    return -1;
+}
+
+void OutlineView::selectSilently(int row) {
+    quiet_ = true;
+    selectionModel()->setCurrentIndex(indexForRow(row), QItemSelectionModel::ClearAndSelect |
+                                                            QItemSelectionModel::Rows);
+    quiet_ = false;
+}
+
+void OutlineView::selectRow(int row, bool byExtendingSelection) {
+    const QModelIndex i = indexForRow(row);
+    if (!i.isValid()) return;
+    selectionModel()->setCurrentIndex(
+        i, QItemSelectionModel::Rows | (byExtendingSelection ? QItemSelectionModel::Select
+                                                             : QItemSelectionModel::ClearAndSelect));
+}
+
+void OutlineView::deselectAll() { selectionModel()->clearSelection(); }
+
+void OutlineView::scrollRowToVisible(int row) {
+    const QModelIndex i = indexForRow(row);
+    if (i.isValid()) scrollTo(i, QAbstractItemView::EnsureVisible);
+}
+
+bool OutlineView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool gesture = trigger == QAbstractItemView::AllEditTriggers ||
+                         (editTriggers() & trigger) != 0;
+    if (!gesture || !index.isValid() || state() == QAbstractItemView::EditingState)
+        return QTreeView::edit(index, trigger, event);
+    TableColumn& column = tableColumn(index.column());
+    if (!column.isEditable()) return false;
+    QPersistentModelIndex keep(index);
+    if (delegate_ &&
+        !delegate_->shouldEditTableColumn(*this, column, adapter_->itemForIndex(index)))
+        return false;
+    if (column.dataCell() == TableColumn::DataCell::Image || !keep.isValid()) return false;
+    return QTreeView::edit(keep, trigger, event);
+}
+
+void OutlineView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    int row = -1;
+    if (index.isValid()) {
+        const auto rows = shownRows();
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (rows[r] == index.siblingAtColumn(0)) row = static_cast<int>(r);
+    }
+    QTreeView::mouseDoubleClickEvent(event);
+    if (state() != QAbstractItemView::EditingState && delegate_) delegate_->doubleAction(*this, row);
+}

@@ -1,0 +1,137 @@
+#pragma once
+// An outline view (a tree of rows) that asks a data source and a delegate for everything it
+// draws, the tree counterpart of TableView.
+//
+// Items are the data source's own objects, handed over as OutlineItem, a std::shared_ptr<void>:
+// the view keeps the items it has been given alive until the next reloadData, and compares
+// them by address only (the same record in two places is the same item). Convert to and from
+// one static type throughout (say std::shared_ptr<GCField>) so that casting back is valid. The
+// null item is the hidden root.
+//
+//   OutlineView (QTreeView) --model--> OutlineModelAdapter: one Node per shown position,
+//       filled from the data source on first need and dropped by reloadData.
+//
+// Expanded items stay expanded across reloadData when the same items are found again along the
+// same path; the selected row index survives a reload as long as that row still exists.
+
+#include <QAbstractItemModel>
+#include <QTreeView>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TableTypes.h"
+
+class OutlineView;
+using OutlineItem = std::shared_ptr<void>;
+
+class OutlineDataSource {
+public:
+    virtual ~OutlineDataSource() = default;
+    virtual int numberOfChildrenOfItem(OutlineView& outlineView, const OutlineItem& item) = 0;
+    virtual OutlineItem child(OutlineView& outlineView, int index, const OutlineItem& item) = 0;
+    // Only asked for real items; the root's children are always asked for.
+    virtual bool isItemExpandable(OutlineView& outlineView, const OutlineItem& item) = 0;
+    virtual ObjectValue objectValueForTableColumn(OutlineView& outlineView,
+                                                  const TableColumn& column,
+                                                  const OutlineItem& item) = 0;
+    virtual void setObjectValue(OutlineView& outlineView, const std::string& value,
+                                const TableColumn& column, const OutlineItem& item) {}
+};
+
+class OutlineDelegate {
+public:
+    virtual ~OutlineDelegate() = default;
+    virtual bool shouldEditTableColumn(OutlineView& outlineView, const TableColumn& column,
+                                       const OutlineItem& item) {
+        return true;
+    }
+    virtual void selectionDidChange(OutlineView& outlineView) {}
+    virtual void willDisplayCell(OutlineView& outlineView, Cell& cell, const TableColumn& column,
+                                 const OutlineItem& item) {}
+    virtual void doubleAction(OutlineView& outlineView, int row) {}
+};
+
+class OutlineModelAdapter : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    explicit OutlineModelAdapter(OutlineView& view);
+    ~OutlineModelAdapter() override;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    void reload();
+    OutlineItem itemForIndex(const QModelIndex& index) const;
+    // The index of `item` among the children of `parent`, or an invalid index.
+    QModelIndex childIndexForItem(const QModelIndex& parent, const void* item) const;
+
+private:
+    friend class OutlineView;
+    struct Node;
+    Node* nodeOf(const QModelIndex& index) const;
+    void fill(Node* node) const;
+
+    OutlineView& view_;
+    std::unique_ptr<Node> root_;
+};
+
+class OutlineView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit OutlineView(QWidget* parent = nullptr);
+
+    void setDataSource(OutlineDataSource* dataSource);
+    void setDelegate(OutlineDelegate* delegate) { delegate_ = delegate; }
+    OutlineDataSource* dataSource() const { return dataSource_; }
+    OutlineDelegate* delegate() const { return delegate_; }
+
+    TableColumn& addTableColumn(TableColumn column);
+    TableColumn* tableColumnWithIdentifier(const std::string& identifier);
+    int numberOfColumns() const { return static_cast<int>(columns_.size()); }
+    TableColumn& tableColumn(int index) { return columns_.at(index); }
+
+    void reloadData();
+
+    // Rows count the shown items from the top, children of expanded items included.
+    int numberOfRows() const;
+    OutlineItem itemAtRow(int row) const;       // null out of range
+    int rowForItem(const void* item) const;     // the first row showing it, -1 for none
+    int levelForRow(int row) const;             // 0 for top-level rows, -1 out of range
+    int levelForItem(const void* item) const;   // -1 when not shown
+
+    void expandItem(const void* item, bool expandChildren = false);
+    void collapseItem(const void* item);
+    bool isItemExpanded(const void* item) const;
+
+    int selectedRow() const;
+    void selectRow(int row, bool byExtendingSelection = false);
+    void deselectAll();
+    void scrollRowToVisible(int row);
+
+    OutlineModelAdapter& adapter() { return *adapter_; }
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    std::vector<QModelIndex> shownRows() const;
+    QModelIndex indexForRow(int row) const;
+    void selectSilently(int row);
+    void expandRecursively(const QModelIndex& index);
+
+    OutlineModelAdapter* adapter_;
+    OutlineDataSource* dataSource_ = nullptr;
+    OutlineDelegate* delegate_ = nullptr;
+    std::deque<TableColumn> columns_;
+    bool quiet_ = false;
+};

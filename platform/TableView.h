@@ -1,0 +1,125 @@
+#pragma once
+// A table view that asks a data source and a delegate for everything it draws and reports
+// edits, header clicks, selection changes and double clicks to them.
+//
+//   TableView (QTableView) --model--> TableModelAdapter --asks--> TableDataSource (a list)
+//             --reports--> TableDelegate (usually the same list)
+//
+// Like its Cocoa counterpart the view caches the row count until reloadData, so a data source
+// whose rows change must call reloadData before the view draws again. Selection is single-row.
+// Data source and delegate are not owned; set them to null before they go away.
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <deque>
+#include <string>
+
+#include "TableTypes.h"
+
+class TableView;
+
+class TableDataSource {
+public:
+    virtual ~TableDataSource() = default;
+    virtual int numberOfRowsInTableView(TableView& tableView) = 0;
+    virtual ObjectValue objectValueForTableColumn(TableView& tableView, const TableColumn& column,
+                                                  int row) = 0;
+    // The user ended editing a cell with this text.
+    virtual void setObjectValue(TableView& tableView, const std::string& value,
+                                const TableColumn& column, int row) {}
+};
+
+class TableDelegate {
+public:
+    virtual ~TableDelegate() = default;
+    // Asked on the editing gesture (double click, or the edit key); false keeps the cell closed.
+    virtual bool shouldEditTableColumn(TableView& tableView, const TableColumn& column, int row) {
+        return true;
+    }
+    virtual void didClickTableColumn(TableView& tableView, const TableColumn& column) {}
+    // The selection changed, by the user or by selectRow.
+    virtual void selectionDidChange(TableView& tableView) {}
+    virtual void willDisplayCell(TableView& tableView, Cell& cell, const TableColumn& column,
+                                 int row) {}
+    // A double click that did not open a cell for editing.
+    virtual void doubleAction(TableView& tableView, int row) {}
+};
+
+class TableModelAdapter : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TableModelAdapter(TableView& view);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Asks the data source for the row count again and tells the view everything changed.
+    void reload();
+    void headerChanged(int column);
+
+private:
+    friend class TableView;
+    TableView& view_;
+    int rows_ = 0;
+};
+
+class TableView : public QTableView {
+    Q_OBJECT
+public:
+    explicit TableView(QWidget* parent = nullptr);
+
+    void setDataSource(TableDataSource* dataSource);
+    void setDelegate(TableDelegate* delegate) { delegate_ = delegate; }
+    TableDataSource* dataSource() const { return dataSource_; }
+    TableDelegate* delegate() const { return delegate_; }
+
+    TableColumn& addTableColumn(TableColumn column);
+    TableColumn* tableColumnWithIdentifier(const std::string& identifier);
+    int numberOfColumns() const { return static_cast<int>(columns_.size()); }
+    TableColumn& tableColumn(int index) { return columns_.at(index).column; }
+
+    void reloadData();
+    int numberOfRows() const;
+
+    int selectedRow() const;  // -1 for none
+    // Selects that row alone and reports the change; a row out of range is ignored.
+    void selectRow(int row, bool byExtendingSelection = false);
+    void deselectAll();
+    void scrollRowToVisible(int row);
+    // The row of the last double click, -1 when it hit no row.
+    int clickedRow() const { return clickedRow_; }
+    // Opens a cell for editing as the user's gesture would (the delegate is asked first).
+    bool editColumn(int column, int row);
+
+    void setIndicatorImage(SortIndicator indicator, const TableColumn& column);
+    SortIndicator indicatorImage(const TableColumn& column) const;
+    void setHighlightedTableColumn(const TableColumn* column);
+    const TableColumn* highlightedTableColumn() const { return highlighted_; }
+
+    TableModelAdapter& adapter() { return *adapter_; }
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    friend class TableModelAdapter;
+    struct ColumnState {
+        TableColumn column;
+        SortIndicator indicator = SortIndicator::None;
+    };
+    int indexOfColumn(const TableColumn& column) const;
+    void selectSilently(int row);
+
+    TableModelAdapter* adapter_;
+    TableDataSource* dataSource_ = nullptr;
+    TableDelegate* delegate_ = nullptr;
+    std::deque<ColumnState> columns_;  // a deque keeps column references stable
+    const TableColumn* highlighted_ = nullptr;
+    int clickedRow_ = -1;
+    bool quiet_ = false;  // selection changes made by the view itself are not reported
+};

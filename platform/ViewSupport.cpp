@@ -1,0 +1,65 @@
+// Cell and header drawing shared by table and outline views.
+
+#include "ViewSupport.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+
+void CellItemDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                       const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    Cell cell;
+    const bool imageColumn = prepare_ && prepare_(cell, index);
+    if (cell.textColor) option->palette.setColor(QPalette::Text, *cell.textColor);
+    if (cell.textColor) option->palette.setColor(QPalette::HighlightedText, *cell.textColor);
+    if (cell.bold) option->font.setBold(true);
+    if (cell.italic) option->font.setItalic(true);
+    if (imageColumn) {
+        // Centre a lone image in its cell; the decoration takes the whole cell width.
+        option->decorationAlignment = Qt::AlignCenter;
+        option->decorationPosition = QStyleOptionViewItem::Top;
+        option->displayAlignment = Qt::AlignCenter;
+    }
+}
+
+QVariant cellRoleData(const ObjectValue& value, TableColumn::DataCell cell, int role) {
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            if (cell == TableColumn::DataCell::Image) return {};
+            return QString::fromStdString(value.text);
+        case Qt::DecorationRole:
+            if (value.image.isNull()) return {};
+            return QPixmap::fromImage(value.image.qimage());
+        case Qt::ToolTipRole:
+            if (cell == TableColumn::DataCell::Image && !value.text.empty())
+                return QString::fromStdString(value.text);
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant headerRoleData(const TableColumn& column, SortIndicator indicator, bool highlighted,
+                        int role) {
+    switch (role) {
+        case Qt::DisplayRole:
+            return QString::fromStdString(column.title());
+        case Qt::DecorationRole:
+            if (indicator == SortIndicator::None) return {};
+            return QIcon(QPixmap::fromImage(
+                Image::imageNamed(indicator == SortIndicator::Ascending ? "sortAscending"
+                                                                        : "sortDescending")
+                    .qimage()));
+        case Qt::FontRole:
+            if (!highlighted) return {};
+            {
+                QFont f;
+                f.setBold(true);
+                return f;
+            }
+        default:
+            return {};
+    }
+}

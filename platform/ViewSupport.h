@@ -1,0 +1,30 @@
+#pragma once
+// Internal to the table and outline views: the cell drawing that asks willDisplayCell and
+// centres the images of image columns, and the conversions of cell values into Qt's roles.
+
+#include <QStyledItemDelegate>
+#include <functional>
+
+#include "TableTypes.h"
+
+class CellItemDelegate : public QStyledItemDelegate {
+public:
+    // Asked before a cell is drawn; answers whether the column is an image column.
+    using Prepare = std::function<bool(Cell& cell, const QModelIndex& index)>;
+
+    CellItemDelegate(Prepare prepare, QObject* parent)
+        : QStyledItemDelegate(parent), prepare_(std::move(prepare)) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    Prepare prepare_;
+};
+
+// The value of a cell for one of Qt's display roles; an invalid QVariant for other roles.
+QVariant cellRoleData(const ObjectValue& value, TableColumn::DataCell cell, int role);
+
+// The header's title, indicator image and highlight for one column.
+QVariant headerRoleData(const TableColumn& column, SortIndicator indicator, bool highlighted,
+                        int role);
