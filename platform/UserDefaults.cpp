@@ -92,6 +92,8 @@ void UserDefaults::setStandardStorePath(const std::string& filePath) {
     standardSlot() = std::make_unique<UserDefaults>(filePath);
 }
 
+void UserDefaults::resetStandardUserDefaults() { standardSlot().reset(); }
+
 UserDefaults::UserDefaults(const std::string& filePath)
     : settings_(std::make_unique<QSettings>(QString::fromStdString(filePath), typedFormat())) {}
 

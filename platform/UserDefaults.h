@@ -23,6 +23,8 @@ public:
     // Replaces the standard store by one kept in the given file (tests use a temporary folder).
     // Registered defaults are dropped with the old store.
     static void setStandardStorePath(const std::string& filePath);
+    // Writes and drops the standard store; the next use opens the user's own again.
+    static void resetStandardUserDefaults();
 
     explicit UserDefaults(const std::string& filePath);
     ~UserDefaults();

@@ -1,0 +1,38 @@
+#pragma once
+// A test fixture that puts the platform's edges into a known state: a temporary settings store,
+// no panel or alert scripts, empty records, no documents.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <string>
+
+#include "Alerts.h"
+#include "DocumentController.h"
+#include "FilePanels.h"
+#include "UserDefaults.h"
+#include "Workspace.h"
+
+class PlatformFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        UserDefaults::setStandardStorePath(path("defaults.prefs"));
+        Alerts::setScript(nullptr);
+        Alerts::clearShown();
+        FilePanel::setScript(nullptr);
+        FilePanel::clearRequests();
+        Workspace::sharedWorkspace().setOpenFileHandler(nullptr);
+    }
+    void TearDown() override {
+        DocumentController::sharedDocumentController().closeAllDocuments();
+        Alerts::setScript(nullptr);
+        FilePanel::setScript(nullptr);
+        UserDefaults::resetStandardUserDefaults();
+    }
+    std::string path(const std::string& name) const {
+        return dir.filePath(QString::fromStdString(name)).toStdString();
+    }
+
+    QTemporaryDir dir;
+};
