@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
-#include <atomic>
-#include <thread>
 
 #include "NotificationCenter.h"
 #include "PlatformFixture.h"
@@ -97,8 +95,7 @@ TEST_F(Defaults, WorkspaceOpenFileGoesToTheTestHook) {
     EXPECT_EQ(opened, std::vector<std::string>{"/tmp/report.txt"});
 }
 
-TEST(ThreadsTest, WorkFromAWorkerRunsOnTheMainThreadLater) {
-    std::atomic<bool> workerDone = false;
+TEST(ThreadsTest, WorkHandedToTheMainThreadRunsThereAndLater) {
     bool ranOnMain = false;
     int runs = 0;
     QEventLoop loop;
@@ -109,12 +106,15 @@ TEST(ThreadsTest, WorkFromAWorkerRunsOnTheMainThreadLater) {
             ++runs;
             loop.quit();
         });
-        workerDone = true;
     });
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
-    EXPECT_TRUE(workerDone);
     EXPECT_TRUE(ranOnMain);
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(isMainThread());
+
+    bool ran = false;
+    performOnMainThread([&] { ran = true; });
+    EXPECT_FALSE(ran) << "from the main thread it must not run at once";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
 }
