@@ -115,6 +115,8 @@ public:
     int selectedRow() const;
     void selectRow(int row, bool byExtendingSelection = false);
     void deselectAll();
+    // Whether a cell editor is open.
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     void scrollRowToVisible(int row);
 
     OutlineModelAdapter& adapter() { return *adapter_; }

@@ -89,6 +89,8 @@ public:
     // Selects that row alone and reports the change; a row out of range is ignored.
     void selectRow(int row, bool byExtendingSelection = false);
     void deselectAll();
+    // Whether a cell editor is open.
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     void scrollRowToVisible(int row);
     // The row of the last double click, -1 when it hit no row.
     int clickedRow() const { return clickedRow_; }
