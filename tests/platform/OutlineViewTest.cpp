@@ -1,0 +1,129 @@
+// The outline view asks its data source for the tree, lazily, and keeps items by identity.
+
+#include <QAbstractItemModelTester>
+
+#include "OutlineView.h"
+#include "PlatformFixture.h"
+
+namespace {
+
+struct Node {
+    std::string name;
+    std::vector<std::shared_ptr<Node>> children;
+};
+using NodePtr = std::shared_ptr<Node>;
+
+NodePtr node(std::string name, std::vector<NodePtr> children = {}) {
+    return std::make_shared<Node>(Node{std::move(name), std::move(children)});
+}
+
+class Tree : public OutlineDataSource, public OutlineDelegate {
+public:
+    std::vector<NodePtr> top;
+    std::vector<std::string> askedForChildren;
+    int selectionChanges = 0;
+
+    static Node& of(const OutlineItem& item) { return *std::static_pointer_cast<Node>(item); }
+    const std::vector<NodePtr>& kids(const OutlineItem& item) {
+        return item ? of(item).children : top;
+    }
+    int numberOfChildrenOfItem(OutlineView&, const OutlineItem& item) override {
+        askedForChildren.push_back(item ? of(item).name : "(root)");
+        return static_cast<int>(kids(item).size());
+    }
+    OutlineItem child(OutlineView&, int index, const OutlineItem& item) override {
+        return kids(item).at(index);
+    }
+    bool isItemExpandable(OutlineView&, const OutlineItem& item) override {
+        return !of(item).children.empty();
+    }
+    ObjectValue objectValueForTableColumn(OutlineView&, const TableColumn&,
+                                          const OutlineItem& item) override {
+        return of(item).name;
+    }
+    void selectionDidChange(OutlineView&) override { ++selectionChanges; }
+};
+
+class OutlineViewTest : public PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        // Pedigree collapse: one child record under two families.
+        shared = node("Kid");
+        famA = node("+ Anna", {shared, node("Ben")});
+        famB = node("+ Bea", {shared});
+        tree.top = {node("Adam", {famA, famB})};
+        view.addTableColumn({"name", "Name"});
+        view.setDataSource(&tree);
+        view.setDelegate(&tree);
+    }
+    std::string rows() {
+        std::string out;
+        for (int r = 0; r < view.numberOfRows(); ++r)
+            out += std::to_string(view.levelForRow(r)) + ":" + Tree::of(view.itemAtRow(r)).name + " ";
+        return out;
+    }
+
+    NodePtr shared, famA, famB;
+    Tree tree;
+    OutlineView view;
+};
+
+TEST_F(OutlineViewTest, RowsLevelsAndItemsByIdentity) {
+    QAbstractItemModelTester tester(view.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(rows(), "0:Adam ");
+    const void* adam = tree.top[0].get();
+    view.expandItem(adam);
+    view.expandItem(famA.get());
+    view.expandItem(famB.get());
+    EXPECT_EQ(rows(), "0:Adam 1:+ Anna 2:Kid 2:Ben 1:+ Bea 2:Kid ");
+    EXPECT_EQ(view.rowForItem(shared.get()), 2) << "the first row showing the item";
+    EXPECT_EQ(view.levelForItem(shared.get()), 2);
+    EXPECT_EQ(view.levelForItem(node("stranger").get()), -1);
+    EXPECT_EQ(view.itemAtRow(6), nullptr);
+    EXPECT_EQ(view.levelForRow(-1), -1);
+    view.collapseItem(famA.get());
+    EXPECT_EQ(rows(), "0:Adam 1:+ Anna 1:+ Bea 2:Kid ");
+    EXPECT_FALSE(view.isItemExpanded(famA.get()));
+    tree.top.clear();
+    view.reloadData();
+    EXPECT_EQ(view.numberOfRows(), 0);
+}
+
+TEST_F(OutlineViewTest, CollapsedItemsAreNotAskedForTheirChildren) {
+    view.reloadData();
+    EXPECT_EQ(view.numberOfRows(), 1);
+    tree.askedForChildren.clear();
+    view.expandItem(tree.top[0].get());
+    EXPECT_EQ(view.numberOfRows(), 3);
+    view.grab();
+    EXPECT_EQ(tree.askedForChildren, std::vector<std::string>{"Adam"});
+}
+
+TEST_F(OutlineViewTest, ReloadKeepsExpansionAndSelectionAndReleasesDroppedItems) {
+    view.expandItem(tree.top[0].get(), true);
+    EXPECT_EQ(view.numberOfRows(), 6);
+    view.selectRow(4);
+    EXPECT_EQ(tree.selectionChanges, 1);
+
+    std::weak_ptr<Node> gone = famB;
+    famA->children.pop_back();  // Ben leaves
+    famB.reset();
+    tree.top[0]->children.pop_back();
+    EXPECT_FALSE(gone.expired()) << "the view holds what it shows until it reloads";
+    view.reloadData();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(rows(), "0:Adam 1:+ Anna 2:Kid ");
+    EXPECT_EQ(view.selectedRow(), -1);
+    EXPECT_EQ(tree.selectionChanges, 2) << "the selected row went away";
+
+    view.selectRow(2);
+    const int changes = tree.selectionChanges;
+    view.reloadData();
+    EXPECT_EQ(view.selectedRow(), 2);
+    EXPECT_EQ(tree.selectionChanges, changes);
+    EXPECT_TRUE(view.isItemExpanded(famA.get()));
+}
+
+}  // namespace
