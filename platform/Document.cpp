@@ -10,24 +10,24 @@
 #include "FilePanels.h"
 #include "Workspace.h"
 
-DocumentWindow::DocumentWindow(Document& document) : document_(document) {
+DocumentWindow::DocumentWindow(Document& document) : document_(&document) {
     resize(820, 560);
 }
 
 void DocumentWindow::closeEvent(QCloseEvent* event) {
-    if (!document_.canCloseDocument()) {
+    if (document_ && !document_->canCloseDocument()) {
         event->ignore();
         return;
     }
     event->accept();
-    // The document, and with it this window, goes away once this event is over.
-    DocumentController::sharedDocumentController().removeDocument(&document_);
+    // The document goes now, this window once this event is over.
+    if (document_) DocumentController::sharedDocumentController().removeDocument(document_);
 }
 
 void DocumentWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        DocumentController::sharedDocumentController().documentBecameMain(&document_);
+    if (document_ && event->type() == QEvent::ActivationChange && isActiveWindow())
+        DocumentController::sharedDocumentController().documentBecameMain(document_);
 }
 
 Document::Document() = default;
@@ -36,6 +36,7 @@ Document::~Document() { destroyWindow(); }
 
 void Document::destroyWindow() {
     if (!window_) return;
+    window_->document_ = nullptr;
     window_->hide();
     // Deleted later: this may run inside one of the window's own event handlers.
     window_->deleteLater();

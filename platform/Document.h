@@ -17,14 +17,16 @@ class DocumentWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit DocumentWindow(Document& document);
-    Document& document() const { return document_; }
+    // Null once the document has let the window go (it is deleted a moment later).
+    Document* document() const { return document_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    Document& document_;
+    friend class Document;
+    Document* document_;
 };
 
 class Document {
