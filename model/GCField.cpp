@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Dates.h"
+#include "FieldPool.h"
 #include "GCFile.h"
 #include "KinloomUtil.h"
 
@@ -16,11 +19,15 @@ struct TagHash {
 }  // namespace
 
 const std::string* internTag(std::string_view tag) {
+    // Each thread remembers the tags it has seen, so the shared pool is locked once per new tag.
+    thread_local std::unordered_map<std::string_view, const std::string*> seen;
+    if (auto hit = seen.find(tag); hit != seen.end()) return hit->second;
     static std::mutex mutex;
     static std::unordered_set<std::string, TagHash, std::equal_to<>> pool;
     std::lock_guard lock(mutex);
     auto it = pool.find(tag);
     if (it == pool.end()) it = pool.emplace(tag).first;
+    seen.emplace(std::string_view(*it), &*it);
     return &*it;
 }
 
@@ -30,7 +37,10 @@ const std::string& GCField::emptyText() {
 }
 
 GCField::GCField(int level, OptText type, OptText value)
-    : type_(type ? internTag(*type) : nullptr), value_(std::move(value)), level_(level) {}
+    : type_(type ? internTag(*type) : nullptr),
+      value_(value ? std::move(*value) : std::string()),
+      level_(level),
+      has_value_(value.has_value()) {}
 
 GCField::~GCField() {
     // Deep trees are torn down with a stack of our own, never by recursion.
@@ -56,13 +66,9 @@ void GCField::setFieldType(const OptText& type) {
 }
 
 void GCField::setFieldValue(const OptText& value) {
-    if (store_) {
-        std::string old = fieldValue();
-        value_ = value;
-        store_->labelChanged(this, old);
-    } else {
-        value_ = value;
-    }
+    std::string old = std::exchange(value_, value.value_or(std::string()));
+    has_value_ = value.has_value();
+    if (store_) store_->labelChanged(this, old);
     need_save_ = true;
 }
 
@@ -114,7 +120,7 @@ std::string GCField::textValue() const {
 }
 
 FieldPtr GCField::addSubfield(const OptText& type, const OptText& value) {
-    auto f = std::make_shared<GCField>(level_ + 1, type, value);
+    auto f = makePooled<GCField>(level_ + 1, type, value);
     subfields_.push_back(f);
     return f;
 }

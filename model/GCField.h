@@ -28,10 +28,10 @@ public:
     int level() const { return level_; }
     // The tag and value; "" when absent.
     const std::string& fieldType() const;
-    const std::string& fieldValue() const { return value_ ? *value_ : emptyText(); }
+    const std::string& fieldValue() const { return value_; }
     bool hasType() const { return type_ != nullptr; }
-    bool hasValue() const { return value_.has_value(); }
-    const OptText& value() const { return value_; }
+    bool hasValue() const { return has_value_; }
+    OptText value() const { return has_value_ ? OptText(value_) : std::nullopt; }
     OptText type() const;
 
     void setFieldType(const OptText& type);
@@ -95,11 +95,12 @@ public:
 private:
     friend class GCFile;
     const std::string* type_;   // interned tag; nullptr when absent
-    OptText value_;
+    std::string value_;   // "" when absent
     std::vector<FieldPtr> subfields_;
     GCFile* store_ = nullptr;   // the store that holds this record (records only), for its label index
     int level_;
     bool need_save_ = false;
+    bool has_value_;
 };
 
 // Interns a tag: equal tags share one string for the life of the program.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "FAM.h"
+#include "FieldPool.h"
 #include "INDI.h"
 
 GCFile::GCFile() { buildTemplate(); }
@@ -131,9 +132,9 @@ FieldPtr GCFile::addRecord(const OptText& type, const OptText& value) {
     std::string_view tag = type ? std::string_view(*type) : std::string_view();
     FieldPtr record;
     switch (listFor(tag)) {
-        case Individuals: record = std::make_shared<INDI>(0, type, value); break;
-        case Families: record = std::make_shared<FAM>(0, type, value); break;
-        default: record = std::make_shared<GCField>(0, type, value); break;
+        case Individuals: record = makePooled<INDI>(0, type, value); break;
+        case Families: record = makePooled<FAM>(0, type, value); break;
+        default: record = makePooled<GCField>(0, type, value); break;
     }
     return addRecord(std::move(record));
 }

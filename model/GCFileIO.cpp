@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Dates.h"
+#include "FieldPool.h"
 #include "FileIO.h"
 #include "GCFile.h"
 #include "FAM.h"
@@ -12,6 +13,8 @@ namespace {
 
 // Length of the space separator (U+0020 or another Unicode Zs character) at i, or 0.
 size_t spaceAt(std::string_view s, size_t i) {
+    const auto first = static_cast<unsigned char>(s[i]);
+    if (first < 0x80) return first == 0x20 ? 1 : 0;
     auto b = [&](size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
     unsigned c0 = b(0);
     if (c0 == 0x20) return 1;
@@ -53,10 +56,38 @@ std::int64_t parseLevel(std::string_view token) {
 
 }  // namespace
 
+namespace {
+// The open chain of the record being read: level k holds the last line at depth k and the lines
+// read under it so far, which are handed over in one exact-size list when the line is closed.
+struct OpenLine {
+    GCField* field;
+    std::vector<FieldPtr> children;
+};
+}  // namespace
+
 void GCFile::loadText(std::string_view text) {
-    // path[k] is the last line at depth k of the current record (path[0] is the record), so that
-    // placing a line costs O(1) however deep the file nests.
-    std::vector<GCField*> path;
+    // Placing a line costs O(1) however deep the file nests: the chain of last lines is kept here
+    // instead of being walked down from the record.
+    std::vector<OpenLine> open;
+    size_t depth = 0;   // entries of `open` in use
+    auto closeFrom = [&](size_t keep) {
+        while (depth > keep) {
+            OpenLine& line = open[--depth];
+            if (!line.children.empty()) {
+                std::vector<FieldPtr> exact;
+                exact.reserve(line.children.size());
+                for (FieldPtr& c : line.children) exact.push_back(std::move(c));
+                line.children.clear();
+                line.field->setSubfields(std::move(exact));
+            }
+        }
+    };
+    auto push = [&](GCField* f) {
+        if (open.size() <= depth) open.emplace_back();
+        open[depth].field = f;
+        ++depth;
+    };
+
     size_t pos = 0;
     const size_t n = text.size();
     while (pos < n) {
@@ -79,26 +110,29 @@ void GCFile::loadText(std::string_view text) {
 
         std::int64_t level = parseLevel(first);
         if (level == 0) {
+            closeFrom(0);
             FieldPtr record = rest ? addRecord(std::string(*rest), std::string(second))
                                    : addRecord(std::string(second), std::string(second));
-            path.assign(1, record.get());
+            push(record.get());
             continue;
         }
-        if (path.empty()) continue;   // before the first record
+        if (depth == 0) continue;   // before the first record
         size_t parentDepth = level <= 1 ? 0 : static_cast<size_t>(std::min<std::int64_t>(level - 1, INT64_MAX / 4));
-        if (parentDepth >= path.size()) continue;   // too deep for the current record
-        GCField* parent = path[parentDepth];
-        auto field = std::make_shared<GCField>(parent->level() + 1, std::string(second),
-                                               rest ? OptText(std::string(*rest)) : std::nullopt);
-        parent->appendSubfield(field);
-        path.resize(parentDepth + 1);
-        path.push_back(field.get());
+        if (parentDepth >= depth) continue;   // too deep for the current record
+        closeFrom(parentDepth + 1);
+        OpenLine& parent = open[parentDepth];
+        auto field = makePooled<GCField>(parent.field->level() + 1, OptText(std::in_place, second),
+                                               rest ? OptText(std::in_place, *rest) : std::nullopt);
+        GCField* raw = field.get();
+        parent.children.push_back(std::move(field));
+        push(raw);
     }
+    closeFrom(0);
 }
 
 void GCFile::loadBytes(std::string_view bytes) {
     FileEncoding detected;
-    std::string text = decodeText(bytes, &detected);
+    std::string text = decodeText(std::string(bytes), &detected);
     encoding_ = detected;
     loadText(text);
 }
@@ -115,7 +149,11 @@ bool GCFile::loadData() {
         readError_ = error;
         return true;
     }
-    loadBytes(*bytes);
+    FileEncoding detected;
+    std::string text = decodeText(std::move(*bytes), &detected);
+    bytes.reset();
+    encoding_ = detected;
+    loadText(text);
     return true;
 }
 

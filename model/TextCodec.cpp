@@ -177,6 +177,16 @@ std::string decodeText(std::string_view bytes, FileEncoding* detected) {
     return out;
 }
 
+std::string decodeText(std::string&& bytes, FileEncoding* detected) {
+    const bool marked = bytes.size() >= 2 && (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0 ||
+                                              bytes.compare(0, 3, "\xEF\xBB\xBF") == 0);
+    if (!marked && isValidUtf8(bytes)) {
+        if (detected) *detected = {TextEncoding::Utf8, false};
+        return std::move(bytes);
+    }
+    return decodeText(std::string_view(bytes), detected);
+}
+
 std::string encodeText(std::string_view text, FileEncoding wanted, FileEncoding* used) {
     FileEncoding result = wanted;
     std::string out;

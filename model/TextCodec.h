@@ -17,6 +17,8 @@ struct FileEncoding {
 // means UTF-8, anything else Windows-1252 (lossless: undefined bytes become the C1 controls).
 // The mark is not part of the text.
 std::string decodeText(std::string_view bytes, FileEncoding* detected);
+// The same, taking the bytes over: UTF-8 text without a mark is returned without a copy.
+std::string decodeText(std::string&& bytes, FileEncoding* detected);
 
 // Encodes UTF-8 text in the given encoding and mark; when a character does not fit, the text is
 // written as UTF-16 with a mark instead (little-endian unless the requested encoding was UTF-16BE).
