@@ -1,0 +1,78 @@
+#pragma once
+// The document: one open GEDCOM file, its record store, its main window with the individuals,
+// families and sources lists and the descendants outline, the current individual and family, and
+// the content-change call that every editor makes after changing record content.
+//
+// Other components reach the front document through MyDocument::current() (the platform's
+// current document); with no document open it is null and their calls do nothing.
+
+#include <memory>
+#include <string>
+
+#include "Document.h"
+#include "FAM.h"
+#include "GCFile.h"
+#include "INDI.h"
+
+class TableView;
+class QTabWidget;
+class QLineEdit;
+class QLabel;
+class indiTableDataSource;
+class famTableDataSource;
+class sourceTableDataSource;
+class descOutlineController;
+
+class MyDocument : public Document {
+public:
+    MyDocument();   // a new document from the built-in template
+    ~MyDocument() override;
+
+    // The front document, or null.
+    static MyDocument* current();
+
+    bool readFromFile(const std::string& path, const std::string& typeName, std::string& error) override;
+    bool writeToFile(const std::string& path, const std::string& typeName, std::string& error) override;
+    std::string windowNibName() const override { return "MyDocument"; }
+    void loadWindow(DocumentWindow& window) override;
+    void windowControllerDidLoadNib(DocumentWindow& window) override;
+
+    GCFile& ged() { return *ged_; }
+    const IndiPtr& currentIndi() const { return currentIndi_; }
+    const FamPtr& currentFam() const { return currentFam_; }
+
+    void selectIndi(const IndiPtr& indi);
+    void selectFam(const FamPtr& fam);
+    void handleContentChange();
+    void handleSelectIndi();
+    void handleSelectFam();
+    void handleAddIndi();
+    void handleAddFam();
+    void handleAddSource();
+    void handleDeleteIndi();
+    void handleDeleteFam();
+    void handleDeleteSource();
+    void handleFilterIndividuals();
+    void handleFilterFamilies();
+    void handleFilterSources() {}
+
+    // Outlets of the main window (null before the window is loaded).
+    TableView* indiTable = nullptr;
+    TableView* famTable = nullptr;
+    QTabWidget* mainTabView = nullptr;
+    QLineEdit* indiSearchField = nullptr;
+    QLabel* indiMessageText = nullptr;
+    QLineEdit* famSearchField = nullptr;
+    QLabel* famMessageText = nullptr;
+    QLabel* sourceMessageText = nullptr;
+    QLineEdit* sourceSearchField = nullptr;
+    sourceTableDataSource* sourceDataSource = nullptr;
+    descOutlineController* descController = nullptr;
+
+private:
+    std::unique_ptr<GCFile> ged_;
+    IndiPtr currentIndi_;
+    FamPtr currentFam_;
+    std::unique_ptr<indiTableDataSource> indiDataSource_;
+    std::unique_ptr<famTableDataSource> famDataSource_;
+};
