@@ -1,0 +1,102 @@
+#pragma once
+// Merging a second store into the document's store, record by record in the second store's
+// order (individuals, families, sources, other records).
+//
+// The scan is a resumable state machine, so whoever answers the conflicts waits for one answer
+// at a time with nothing nested, and any number of conflicts takes constant stack:
+//
+//   MergeScan scan(document, incoming);          // GUI: one modal run per conflict
+//   while (scan.next() == MergeScan::Step::Conflict)
+//       scan.resolve(askTheUser(scan.conflict()));
+//
+// A record whose label is new to the document is added; one identical to the document's record
+// of that label is skipped; any other is a conflict. Records are moved, not copied: an added or
+// replacing record is the incoming store's own object.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "GCField.h"
+
+class GCFile;
+
+enum class MergeAnswer { KeepOriginal, ReplaceOriginal, KeepBoth };
+
+struct MergeConflict {
+    std::string label;
+    FieldPtr original;   // the document's record with that label
+    FieldPtr incoming;   // the incoming record
+    int index = -1;      // its position in the incoming store's record order
+};
+
+struct MergeCounts {
+    int added = 0;      // new labels
+    int skipped = 0;    // identical records
+    int conflicts = 0;
+    int keptOriginal = 0;
+    int replaced = 0;
+    int keptBoth = 0;
+};
+
+class MergeScan {
+public:
+    // The two stores must be different objects and outlive the scan. An incoming store that
+    // could not be read makes a scan that is done at once and changes nothing (see readError()).
+    MergeScan(GCFile& original, GCFile& incoming);
+    ~MergeScan();
+    MergeScan(const MergeScan&) = delete;
+    MergeScan& operator=(const MergeScan&) = delete;
+
+    enum class Step { Conflict, Done };
+    // Handles records from the next position on until a conflict or the end. While a conflict
+    // waits for its answer, next() returns it again without moving on.
+    Step next();
+    bool waiting() const { return waiting_; }
+    bool done() const { return done_; }
+    // The conflict that waits; only meaningful while waiting().
+    const MergeConflict& conflict() const { return conflict_; }
+    // Settles the waiting conflict; the next call of next() goes on after it. Ignored when
+    // nothing waits.
+    void resolve(MergeAnswer answer);
+
+    // Why the incoming file could not be read; nothing when it could.
+    const std::optional<std::string>& readError() const { return readError_; }
+    const MergeCounts& counts() const { return counts_; }
+    // The label the last keep-both gave the incoming record; empty when it added nothing.
+    const std::string& lastNewLabel() const { return lastNewLabel_; }
+
+private:
+    void keepBoth();
+    std::string unusedLabel(const std::string& label);
+    void indexPointers();
+
+    GCFile& original_;
+    GCFile& incoming_;
+    int index_ = -1;
+    bool waiting_ = false;
+    bool done_ = false;
+    MergeConflict conflict_;
+    MergeCounts counts_;
+    std::optional<std::string> readError_;
+    std::string lastNewLabel_;
+
+    // Built on the first keep-both: the incoming lines that point at each label, and every label
+    // either file points at, so a new label never catches a stray pointer.
+    bool pointersIndexed_ = false;
+    std::unordered_map<std::string, std::vector<FieldPtr>> incomingPointers_;
+    std::unordered_set<std::string> pointedAt_;
+};
+
+// Answers conflicts for runMerge: a fixed policy in the CLI, a script in the tests.
+class MergeResolver {
+public:
+    virtual ~MergeResolver() = default;
+    virtual MergeAnswer answer(const MergeConflict& conflict) = 0;
+};
+
+// Runs a whole merge, asking resolver for each conflict in order.
+MergeCounts runMerge(MergeScan& scan, MergeResolver& resolver);

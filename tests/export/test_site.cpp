@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "DocumentOpen.h"
+#include "LiteralSite.h"
+#include "SiteWriter.h"
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+using namespace testsupport;
+
+namespace {
+
+// Every file under root, by its path relative to root, with its bytes.
+std::map<std::string, std::string> readTree(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = slurp(entry.path());
+    return files;
+}
+
+void expectSameTree(const std::map<std::string, std::string>& expected, const std::map<std::string, std::string>& actual) {
+    std::vector<std::string> missing, extra;
+    for (const auto& [name, bytes] : expected)
+        if (!actual.count(name)) missing.push_back(name);
+    for (const auto& [name, bytes] : actual)
+        if (!expected.count(name)) extra.push_back(name);
+    EXPECT_TRUE(missing.empty()) << "missing " << testing::PrintToString(missing);
+    EXPECT_TRUE(extra.empty()) << "unexpected " << testing::PrintToString(extra);
+    for (const auto& [name, bytes] : expected) {
+        auto it = actual.find(name);
+        if (it != actual.end()) EXPECT_EQ(bytes, it->second) << "in " << name;
+    }
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+const fs::path kFixture = dataDir() / "site-small" / "family.ged";
+
+class RecordingProgress : public SiteProgress {
+public:
+    void phase(std::string_view header) override { phases.emplace_back(header); }
+    void progress(double percent, int, int) override { percents.push_back(percent); }
+    void log(std::string_view) override { ++logLines; }
+    std::vector<std::string> phases;
+    std::vector<double> percents;
+    int logLines = 0;
+};
+
+// A store of awkward names: case twins, several words, doubled blanks, letters that capitalise
+// to ASCII (dotless i, long s), non-ASCII initials, missing names, more than 20 on one letter.
+std::unique_ptr<GCFile> awkwardStore() {
+    const char* names[] = {"John /Smith/",  "jane /smith/",      "Al /SMITH/",       "Vincent /van Gogh/",
+                           "Theo /Van Gogh/", "x /de la  Cruz/",  "ıvan /ıvanov/",     "ſam /ſmith/",
+                           "Ölaf /Ørsted/",  "Nobody",            "/Lonely/",          " Pad / spaced  out /",
+                           "Ann /O'Neil/",   "Bea /A&B <co>/",    "Cy /%20/",          "Dee /smith jones/"};
+    std::string text = "0 HEAD\n";
+    int n = 0;
+    for (const char* name : names) text += "0 @I" + std::to_string(++n) + "@ INDI\n1 NAME " + name + "\n";
+    text += "0 @I" + std::to_string(++n) + "@ INDI\n1 SEX M\n";
+    text += "0 @I" + std::to_string(++n) + "@ INDI\n1 NAME Zed /Surn/\n2 SURN Abbot\n2 NSFX III\n";
+    for (int i = 0; i < 23; ++i)
+        text += "0 @A" + std::to_string(i) + "@ INDI\n1 NAME F" + std::to_string(i % 7) + " /" + (i % 2 ? "Adams" : "adams") + "/\n";
+    text += "0 label-without-at INDI\n1 NAME Plain /Label/\n0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n";
+    return storeFromText(text);
+}
+
+struct GoldenCase {
+    const char* expected;
+    SiteSettings settings;
+};
+
+class GoldenSite : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(GoldenSite, MatchesTheHandWrittenSite) {
+    ScopedClock clock;
+    TempDir tmp;
+    auto store = openAsDocument(kFixture.string());
+    ASSERT_TRUE(store);
+    SiteWriter writer(*store, GetParam().settings);
+    ASSERT_TRUE(writer.exportHTML(tmp.path().string())) << writer.error();
+
+    std::map<std::string, std::string> expected = readTree(dataDir() / "site-small" / GetParam().expected);
+    for (auto& [name, bytes] : expected) bytes = replaceAll(bytes, "{{NOW}}", standardDateText());
+    expectSameTree(expected, readTree(tmp.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, GoldenSite,
+                         testing::Values(GoldenCase{"expected-stamp-email", {"Our \"Family\" & <Friends>", true, "me&you@example.org"}},
+                                         GoldenCase{"expected-plain", {"Kinloom 3.0", false, ""}}));
+
+// The writer groups people once instead of scanning everyone per letter and per surname; the
+// pages must be the same as the literal scans give.
+TEST(SiteWriter, SameSiteAsTheLiteralScans) {
+    ScopedClock clock;
+    struct Input {
+        std::string name;
+        std::unique_ptr<GCFile> store;
+    };
+    std::vector<Input> inputs;
+    inputs.push_back({"fixture", openAsDocument(kFixture.string())});
+    inputs.push_back({"awkward", awkwardStore()});
+    inputs.push_back({"empty", GCFile::emptyStore()});
+    for (const char* sample : {"royal92.ged", "kennedy.ged", "norse_gods_cp1252.ged", "555SAMPLE16LE.GED"}) {
+        if (fs::exists(samplesDir() / sample)) inputs.push_back({sample, openAsDocument((samplesDir() / sample).string())});
+    }
+    if (!fs::exists(samplesDir())) std::cout << "samples folder absent: comparing the small inputs only\n";
+    const SiteSettings settings{"T & <t>", true, "x\"y@z"};
+    for (const Input& in : inputs) {
+        SCOPED_TRACE(in.name);
+        ASSERT_TRUE(in.store);
+        TempDir fast, slow;
+        SiteWriter writer(*in.store, settings);
+        ASSERT_TRUE(writer.exportHTML(fast.path().string())) << writer.error();
+        literal::writeSite(*in.store, settings, slow.path());
+        expectSameTree(readTree(slow.path()), readTree(fast.path()));
+    }
+}
+
+TEST(SiteWriter, EmptyStore) {
+    TempDir tmp;
+    auto store = GCFile::emptyStore();
+    SiteWriter writer(*store, SiteSettings{"T", false, ""});
+    ASSERT_TRUE(writer.exportHTML(tmp.path().string()));
+    const std::string home = slurp(tmp.path() / "index.html");
+    EXPECT_NE(home.find("<p>\n0 individual records in this database<br>\n0 family records in this database\n<br>\n"
+                        "0 surnames in this database\n\n\n\n\n\n</table>"),
+              std::string::npos);
+    auto files = readTree(tmp.path());
+    EXPECT_EQ(files.size(), 26u + 2u);
+    EXPECT_TRUE(fs::is_directory(tmp.path() / "INDI"));
+    EXPECT_TRUE(fs::is_empty(tmp.path() / "INDI"));
+    const std::string page = slurp(tmp.path() / "INDI_Q.html");
+    EXPECT_NE(page.find("<a href=\"INDI_Z.html\">\nZ</a>\n<p><tr><td valign=top></table></body></html>\n"), std::string::npos);
+    EXPECT_NE(slurp(tmp.path() / "surnames" / "index.html").find("<p>\n</table></body></html>\n"), std::string::npos);
+}
+
+TEST(SiteWriter, SecondColumnPastTwentyEntries) {
+    for (int n : {20, 21, 22}) {
+        SCOPED_TRACE(n);
+        std::string text;
+        for (int i = 0; i < n; ++i) text += "0 @P" + std::to_string(i + 10) + "@ INDI\n1 NAME N" + std::to_string(i + 10) + " /Adams/\n";
+        auto store = storeFromText(text);
+        TempDir tmp;
+        SiteWriter writer(*store, SiteSettings{});
+        ASSERT_TRUE(writer.exportHTML(tmp.path().string()));
+        const std::string page = slurp(tmp.path() / "INDI_A.html");
+        const size_t second = page.find("<td valign=top>", page.find("<td valign=top>") + 1);
+        if (n <= 20) {
+            EXPECT_EQ(second, std::string::npos);
+        } else {
+            ASSERT_NE(second, std::string::npos);
+            const std::string at = "<td valign=top><a href=\"INDI/P" + std::to_string(n / 2 + 10) + ".html\">";
+            EXPECT_EQ(page.compare(second, at.size(), at), 0) << page.substr(second, 60);
+        }
+    }
+}
+
+TEST(SiteWriter, UnknownSurnameAndCaseTwins) {
+    TempDir tmp;
+    auto store = openAsDocument(kFixture.string());
+    SiteWriter writer(*store, SiteSettings{});
+    ASSERT_TRUE(writer.exportHTML(tmp.path().string()));
+    const std::string list = slurp(tmp.path() / "surnames" / "index.html");
+    EXPECT_NE(list.find("<p><a href=\"\nunknown.html\">\nunknown</a><br>\n"), std::string::npos);
+    EXPECT_LT(list.find("\nSmith.html"), list.find("\nsmith.html"));
+    EXPECT_TRUE(fs::exists(tmp.path() / "surnames" / "Smith.html"));
+    EXPECT_TRUE(fs::exists(tmp.path() / "surnames" / "smith.html"));
+    // "Mary" has no surname and is on no letter page.
+    for (char L = 'A'; L <= 'Z'; ++L)
+        EXPECT_EQ(slurp(tmp.path() / ("INDI_" + std::string(1, L) + ".html")).find("Mary"), std::string::npos) << L;
+}
+
+TEST(SiteWriter, NamePartWithSlashFailsAndStaysInsideTheFolder) {
+    struct Case {
+        const char* what;
+        const char* gedcom;
+    } cases[] = {
+        {"surname", "0 @I1@ INDI\n1 NAME Bob /x/\n2 SURN ../../outside\n"},
+        {"label", "0 @../../outside@ INDI\n1 NAME Bob /Smith/\n"},
+        {"label with one slash", "0 @I/1@ INDI\n1 NAME Bob /Smith/\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir tmp;
+        const fs::path site = tmp.path() / "a" / "site";
+        fs::create_directories(site);
+        auto store = storeFromText(c.gedcom);
+        SiteWriter writer(*store, SiteSettings{});
+        EXPECT_FALSE(writer.exportHTML(site.string()));
+        EXPECT_NE(writer.error().find("/"), std::string::npos) << writer.error();
+        for (const auto& entry : fs::recursive_directory_iterator(tmp.path())) {
+            const std::string p = entry.path().string();
+            EXPECT_TRUE(p.starts_with(site.string()) || p == (tmp.path() / "a").string()) << p;
+            EXPECT_EQ(p.find("outside"), std::string::npos) << p;
+        }
+    }
+}
+
+TEST(SiteWriter, TextFromTheFileIsEscaped) {
+    TempDir tmp;
+    auto store = openAsDocument(kFixture.string());
+    SiteWriter writer(*store, SiteSettings{"<b>Title</b>", true, "<x>@y"});
+    ASSERT_TRUE(writer.exportHTML(tmp.path().string()));
+    for (const auto& [name, bytes] : readTree(tmp.path())) {
+        EXPECT_EQ(bytes.find("<script>"), std::string::npos) << name;
+        EXPECT_EQ(bytes.find("<b>"), std::string::npos) << name;
+        EXPECT_EQ(bytes.find("<x>"), std::string::npos) << name;
+    }
+    EXPECT_NE(slurp(tmp.path() / "INDI_B.html").find(">Brown &amp; &quot;Co&quot;, &lt;script&gt;Eve </a>"), std::string::npos);
+    EXPECT_NE(slurp(tmp.path() / "surnames" / "Brown & \"Co\".html").find("&lt;script&gt;Eve Brown"), std::string::npos);
+}
+
+TEST(SiteWriter, PagesUseTheDocumentsEncoding) {
+    struct Case {
+        TextEncoding encoding;
+        const char* name;
+        std::string expectStart;   // first bytes of the surname list
+        std::string expectInside;  // the surname in it
+    } cases[] = {
+        {TextEncoding::Windows1252, "Ana /M\xC3\xBCller/", "<html>", "M\xFCller"},
+        {TextEncoding::Windows1252, "Ana /\xC5\x81ukasz/", "\xFF\xFE<", std::string("\x41\x01u\0k\0", 6)},
+        {TextEncoding::Utf8, "Ana /M\xC3\xBCller/", "<html>", "M\xC3\xBCller"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto store = storeFromText(std::string("0 @I1@ INDI\n1 NAME ") + c.name + "\n");
+        store->setEncoding({c.encoding, false});
+        TempDir tmp;
+        SiteWriter writer(*store, SiteSettings{});
+        ASSERT_TRUE(writer.exportHTML(tmp.path().string()));
+        const std::string list = slurp(tmp.path() / "surnames" / "index.html");
+        EXPECT_EQ(list.substr(0, c.expectStart.size()), c.expectStart);
+        EXPECT_NE(list.find(c.expectInside), std::string::npos);
+    }
+}
+
+TEST(SiteWriter, ReportsPhasesProgressAndOneLogLinePerPage) {
+    TempDir tmp;
+    auto store = openAsDocument(kFixture.string());
+    RecordingProgress progress;
+    SiteWriter writer(*store, SiteSettings{}, &progress);
+    ASSERT_TRUE(writer.exportHTML(tmp.path().string()));
+    EXPECT_EQ(progress.phases,
+              (std::vector<std::string>{"Building Index Pages", "Building Surname Pages", "Building Individual Pages"}));
+    EXPECT_EQ(progress.logLines, 26 + 9);
+    ASSERT_EQ(progress.percents.size(), 9u);
+    EXPECT_DOUBLE_EQ(progress.percents.front(), 0.0);
+    EXPECT_DOUBLE_EQ(progress.percents.back(), 8 * 100.0 / 9);
+}
+
+TEST(SiteWriter, FailedWrites) {
+    auto store = openAsDocument(kFixture.string());
+    {
+        SCOPED_TRACE("folder missing: the first letter page fails, nothing is made");
+        TempDir tmp;
+        SiteWriter writer(*store, SiteSettings{});
+        EXPECT_FALSE(writer.exportHTML((tmp.path() / "missing").string()));
+        EXPECT_NE(writer.error().find("INDI_A.html"), std::string::npos) << writer.error();
+        EXPECT_FALSE(fs::exists(tmp.path() / "missing"));
+    }
+    {
+        SCOPED_TRACE("a file where the individual pages' folder belongs");
+        TempDir tmp;
+        spit(tmp.path() / "INDI", "not a folder");
+        SiteWriter writer(*store, SiteSettings{});
+        EXPECT_FALSE(writer.exportHTML(tmp.path().string()));
+        EXPECT_EQ(slurp(tmp.path() / "INDI"), "not a folder");
+        EXPECT_TRUE(fs::exists(tmp.path() / "surnames" / "smith.html"));
+        EXPECT_NE(writer.error().find("I1.html"), std::string::npos) << writer.error();
+    }
+}
+
+TEST(SiteWriter, RewritingKeepsOtherFilesAndReplacesPages) {
+    TempDir tmp;
+    auto store = openAsDocument(kFixture.string());
+    spit(tmp.path() / "INDI_A.html", "old");
+    spit(tmp.path() / "notes.txt", "mine");
+    SiteWriter writer(*store, SiteSettings{});
+    ASSERT_TRUE(writer.exportHTML(tmp.path().string()));
+    EXPECT_NE(slurp(tmp.path() / "INDI_A.html"), "old");
+    EXPECT_EQ(slurp(tmp.path() / "notes.txt"), "mine");
+    for (const auto& entry : fs::recursive_directory_iterator(tmp.path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << "temporary file left: " << entry.path();
+}
+
+}  // namespace
