@@ -37,8 +37,7 @@ QMessageBox* makeBox(const AlertRequest& request, QWidget* parent) {
     const QMessageBox::ButtonRole roles[] = {QMessageBox::AcceptRole, QMessageBox::RejectRole,
                                              QMessageBox::DestructiveRole};
     for (std::size_t i = 0; i < request.buttons.size(); ++i) {
-        QPushButton* b =
-            box->addButton(QString::fromStdString(request.buttons[i]), roles[i]);
+        QPushButton* b = box->addButton(QString::fromStdString(request.buttons[i]), roles[i]);
         b->setProperty("kinloomReturn", Alerts::returnCodeForButton(i));
         if (i == 0) box->setDefaultButton(b);
     }
@@ -75,8 +74,7 @@ int runAlertPanel(const std::string& title, const std::string& message,
 
 void beginAlertSheet(const std::string& title, const std::string& defaultButton,
                      const std::string& alternateButton, const std::string& otherButton,
-                     QWidget* window, std::function<void(int)> didEnd,
-                     const std::string& message) {
+                     QWidget* window, std::function<void(int)> didEnd, const std::string& message) {
     AlertRequest request =
         makeRequest(title, message, defaultButton, alternateButton, otherButton, true);
     if (script()) {
@@ -94,23 +92,31 @@ void beginAlertSheet(const std::string& title, const std::string& defaultButton,
     box->open();
 }
 
-void Alerts::setScript(Script s) { script() = std::move(s); }
+void Alerts::setScript(Script s) {
+    script() = std::move(s);
+}
 
 void Alerts::pressButton(const std::string& title) {
     script() = [title](const AlertRequest& request) {
         for (std::size_t i = 0; i < request.buttons.size(); ++i)
             if (request.buttons[i] == title) return returnCodeForButton(i);
-        std::fprintf(stderr, "scripted alert \"%s\" has no button \"%s\"\n",
-                     request.title.c_str(), title.c_str());
+        std::fprintf(stderr, "scripted alert \"%s\" has no button \"%s\"\n", request.title.c_str(),
+                     title.c_str());
         std::abort();
     };
 }
 
-bool Alerts::isScripted() { return static_cast<bool>(script()); }
+bool Alerts::isScripted() {
+    return static_cast<bool>(script());
+}
 
-const std::vector<AlertRequest>& Alerts::shown() { return record(); }
+const std::vector<AlertRequest>& Alerts::shown() {
+    return record();
+}
 
-void Alerts::clearShown() { record().clear(); }
+void Alerts::clearShown() {
+    record().clear();
+}
 
 int Alerts::returnCodeForButton(std::size_t index) {
     static const int codes[] = {AlertDefaultReturn, AlertAlternateReturn, AlertOtherReturn};

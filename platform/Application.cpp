@@ -110,8 +110,8 @@ void Application::endModalSession(ModalSession* session) {
 bool Application::beginSheet(QWidget* sheet, QWidget* window, SheetDidEnd didEnd) {
     if (!sheet || !window || isSheet(sheet)) return false;
     window = window->window();
-    sheets_.push_back({sheet, window, std::move(didEnd), sheet->parentWidget(),
-                       sheet->windowFlags()});
+    sheets_.push_back(
+        {sheet, window, std::move(didEnd), sheet->parentWidget(), sheet->windowFlags()});
     // The window owns its children: hand the sheet back before the window deletes it.
     QPointer<QWidget> guard(sheet);
     connect(window, &QObject::destroyed, sheet, [this, guard] {

@@ -51,7 +51,9 @@ void PopUpButton::addItemsWithTitles(const std::vector<std::string>& titles) {
     for (const auto& t : titles) addItemWithTitle(t);
 }
 
-void PopUpButton::selectItemAtIndex(int index) { setCurrentIndex(index); }
+void PopUpButton::selectItemAtIndex(int index) {
+    setCurrentIndex(index);
+}
 
 void PopUpButton::selectItemWithTitle(const std::string& title) {
     setCurrentIndex(findText(QString::fromStdString(title)));

@@ -32,7 +32,9 @@ void DocumentWindow::changeEvent(QEvent* event) {
 
 Document::Document() = default;
 
-Document::~Document() { destroyWindow(); }
+Document::~Document() {
+    destroyWindow();
+}
 
 void Document::destroyWindow() {
     if (!window_) return;
@@ -49,7 +51,8 @@ void Document::setFileName(const std::string& path) {
 }
 
 std::string Document::displayName() const {
-    if (!fileName_.empty()) return QFileInfo(QString::fromStdString(fileName_)).fileName().toStdString();
+    if (!fileName_.empty())
+        return QFileInfo(QString::fromStdString(fileName_)).fileName().toStdString();
     if (untitledNumber_ <= 1) return "Untitled";
     return "Untitled " + std::to_string(untitledNumber_);
 }
@@ -89,8 +92,9 @@ void Document::makeWindowControllers() {
 bool Document::writeTo(const std::string& path) {
     std::string error;
     if (!writeToFile(path, fileType(), error)) {
-        runAlertPanel("The document \xe2\x80\x9c" + displayName() + "\xe2\x80\x9d could not be saved.",
-                      error, "OK");
+        runAlertPanel(
+            "The document \xe2\x80\x9c" + displayName() + "\xe2\x80\x9d could not be saved.", error,
+            "OK");
         return false;
     }
     return true;
@@ -133,8 +137,9 @@ bool Document::revertDocumentToSaved() {
     if (answer != AlertDefaultReturn) return false;
     std::string error;
     if (!readFromFile(fileName_, fileType(), error)) {
-        runAlertPanel("The document \xe2\x80\x9c" + displayName() + "\xe2\x80\x9d could not be reverted.",
-                      error, "OK");
+        runAlertPanel(
+            "The document \xe2\x80\x9c" + displayName() + "\xe2\x80\x9d could not be reverted.",
+            error, "OK");
         return false;
     }
     // The window shows what was read: build it again in the old one's place.

@@ -64,7 +64,9 @@ QFileDialog* makeDialog(const FilePanelRequest& r, const std::string& title, QWi
 
 }  // namespace
 
-void FilePanel::setScript(Script s) { script() = std::move(s); }
+void FilePanel::setScript(Script s) {
+    script() = std::move(s);
+}
 
 void FilePanel::scriptAnswers(std::vector<FilePanelAnswer> answers) {
     auto queue = std::make_shared<std::deque<FilePanelAnswer>>(answers.begin(), answers.end());
@@ -76,9 +78,15 @@ void FilePanel::scriptAnswers(std::vector<FilePanelAnswer> answers) {
     };
 }
 
-bool FilePanel::isScripted() { return static_cast<bool>(script()); }
-const std::vector<FilePanelRequest>& FilePanel::requests() { return record(); }
-void FilePanel::clearRequests() { record().clear(); }
+bool FilePanel::isScripted() {
+    return static_cast<bool>(script());
+}
+const std::vector<FilePanelRequest>& FilePanel::requests() {
+    return record();
+}
+void FilePanel::clearRequests() {
+    record().clear();
+}
 
 void FilePanel::finish(int code, std::vector<std::string> paths) {
     paths_.clear();
@@ -103,7 +111,8 @@ int FilePanel::run(const std::string& directory, const std::string& file, QWidge
         return code;
     }
 
-    QFileDialog* dialog = makeDialog(request_, title_, sheetWindow ? sheetWindow->window() : nullptr);
+    QFileDialog* dialog =
+        makeDialog(request_, title_, sheetWindow ? sheetWindow->window() : nullptr);
     auto collect = [this, dialog](int result) {
         std::vector<std::string> paths;
         for (const QString& f : dialog->selectedFiles()) paths.push_back(f.toStdString());

@@ -3,10 +3,10 @@
 #include "Image.h"
 
 #include <QHash>
-#include <functional>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <functional>
 
 namespace {
 

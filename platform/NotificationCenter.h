@@ -23,7 +23,8 @@ public:
     void removeObserver(const void* observer);
     void removeObserver(const void* observer, const std::string& name);
 
-    // Observers added while a post runs do not receive it; observers removed during it no longer do.
+    // Observers added while a post runs do not receive it; observers removed during it no longer
+    // do.
     void postNotificationName(const std::string& name, const void* object = nullptr);
 
 private:

@@ -63,7 +63,9 @@ int OutlineModelAdapter::rowCount(const QModelIndex& parent) const {
     return static_cast<int>(node->children.size());
 }
 
-int OutlineModelAdapter::columnCount(const QModelIndex&) const { return view_.numberOfColumns(); }
+int OutlineModelAdapter::columnCount(const QModelIndex&) const {
+    return view_.numberOfColumns();
+}
 
 bool OutlineModelAdapter::hasChildren(const QModelIndex& parent) const {
     if (!parent.isValid()) return rowCount(parent) > 0;
@@ -105,8 +107,7 @@ Qt::ItemFlags OutlineModelAdapter::flags(const QModelIndex& index) const {
     return f;
 }
 
-QVariant OutlineModelAdapter::headerData(int section, Qt::Orientation orientation,
-                                         int role) const {
+QVariant OutlineModelAdapter::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= view_.numberOfColumns())
         return QAbstractItemModel::headerData(section, orientation, role);
     return headerRoleData(view_.tableColumn(section), SortIndicator::None, false, role);
@@ -225,7 +226,9 @@ void OutlineView::reloadData() {
     }
 }
 
-int OutlineView::numberOfRows() const { return static_cast<int>(shownRows().size()); }
+int OutlineView::numberOfRows() const {
+    return static_cast<int>(shownRows().size());
+}
 
 OutlineItem OutlineView::itemAtRow(int row) const {
     return adapter_->itemForIndex(indexForRow(row));
@@ -246,7 +249,9 @@ int OutlineView::levelForRow(int row) const {
     return level;
 }
 
-int OutlineView::levelForItem(const void* item) const { return levelForRow(rowForItem(item)); }
+int OutlineView::levelForItem(const void* item) const {
+    return levelForRow(rowForItem(item));
+}
 
 void OutlineView::expandRecursively(const QModelIndex& index) {
     // Breadth first with a queue, so a deep tree does not deepen the stack.
@@ -290,8 +295,8 @@ int OutlineView::selectedRow() const {
 
 void OutlineView::selectSilently(int row) {
     quiet_ = true;
-    selectionModel()->setCurrentIndex(indexForRow(row), QItemSelectionModel::ClearAndSelect |
-                                                            QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(
+        indexForRow(row), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     quiet_ = false;
 }
 
@@ -299,11 +304,14 @@ void OutlineView::selectRow(int row, bool byExtendingSelection) {
     const QModelIndex i = indexForRow(row);
     if (!i.isValid()) return;
     selectionModel()->setCurrentIndex(
-        i, QItemSelectionModel::Rows | (byExtendingSelection ? QItemSelectionModel::Select
-                                                             : QItemSelectionModel::ClearAndSelect));
+        i,
+        QItemSelectionModel::Rows | (byExtendingSelection ? QItemSelectionModel::Select
+                                                          : QItemSelectionModel::ClearAndSelect));
 }
 
-void OutlineView::deselectAll() { selectionModel()->clearSelection(); }
+void OutlineView::deselectAll() {
+    selectionModel()->clearSelection();
+}
 
 void OutlineView::scrollRowToVisible(int row) {
     const QModelIndex i = indexForRow(row);
@@ -311,8 +319,8 @@ void OutlineView::scrollRowToVisible(int row) {
 }
 
 bool OutlineView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    const bool gesture = trigger == QAbstractItemView::AllEditTriggers ||
-                         (editTriggers() & trigger) != 0;
+    const bool gesture =
+        trigger == QAbstractItemView::AllEditTriggers || (editTriggers() & trigger) != 0;
     if (!gesture || !index.isValid() || state() == QAbstractItemView::EditingState)
         return QTreeView::edit(index, trigger, event);
     TableColumn& column = tableColumn(index.column());
@@ -334,5 +342,6 @@ void OutlineView::mouseDoubleClickEvent(QMouseEvent* event) {
             if (rows[r] == index.siblingAtColumn(0)) row = static_cast<int>(r);
     }
     QTreeView::mouseDoubleClickEvent(event);
-    if (state() != QAbstractItemView::EditingState && delegate_) delegate_->doubleAction(*this, row);
+    if (state() != QAbstractItemView::EditingState && delegate_)
+        delegate_->doubleAction(*this, row);
 }

@@ -103,10 +103,10 @@ public:
 
     // Rows count the shown items from the top, children of expanded items included.
     int numberOfRows() const;
-    OutlineItem itemAtRow(int row) const;       // null out of range
-    int rowForItem(const void* item) const;     // the first row showing it, -1 for none
-    int levelForRow(int row) const;             // 0 for top-level rows, -1 out of range
-    int levelForItem(const void* item) const;   // -1 when not shown
+    OutlineItem itemAtRow(int row) const;      // null out of range
+    int rowForItem(const void* item) const;    // the first row showing it, -1 for none
+    int levelForRow(int row) const;            // 0 for top-level rows, -1 out of range
+    int levelForItem(const void* item) const;  // -1 when not shown
 
     void expandItem(const void* item, bool expandChildren = false);
     void collapseItem(const void* item);

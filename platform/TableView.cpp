@@ -50,8 +50,7 @@ QVariant TableModelAdapter::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || section < 0 || section >= view_.numberOfColumns())
         return QAbstractTableModel::headerData(section, orientation, role);
     const auto& state = view_.columns_[section];
-    return headerRoleData(state.column, state.indicator, view_.highlighted_ == &state.column,
-                          role);
+    return headerRoleData(state.column, state.indicator, view_.highlighted_ == &state.column, role);
 }
 
 void TableModelAdapter::reload() {
@@ -142,7 +141,9 @@ void TableView::reloadData() {
     }
 }
 
-int TableView::numberOfRows() const { return adapter_->rowCount(); }
+int TableView::numberOfRows() const {
+    return adapter_->rowCount();
+}
 
 int TableView::selectedRow() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
@@ -152,13 +153,15 @@ int TableView::selectedRow() const {
 void TableView::selectRow(int row, bool byExtendingSelection) {
     if (row < 0 || row >= numberOfRows()) return;
     const QModelIndex index = adapter_->index(row, 0);
-    auto flags = QItemSelectionModel::Rows |
-                 (byExtendingSelection ? QItemSelectionModel::Select
-                                       : QItemSelectionModel::ClearAndSelect);
+    auto flags =
+        QItemSelectionModel::Rows |
+        (byExtendingSelection ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
     selectionModel()->setCurrentIndex(index, flags);
 }
 
-void TableView::deselectAll() { selectionModel()->clearSelection(); }
+void TableView::deselectAll() {
+    selectionModel()->clearSelection();
+}
 
 void TableView::scrollRowToVisible(int row) {
     if (row < 0 || row >= numberOfRows()) return;
@@ -166,8 +169,7 @@ void TableView::scrollRowToVisible(int row) {
 }
 
 bool TableView::editColumn(int column, int row) {
-    if (column < 0 || column >= numberOfColumns() || row < 0 || row >= numberOfRows())
-        return false;
+    if (column < 0 || column >= numberOfColumns() || row < 0 || row >= numberOfRows()) return false;
     return edit(adapter_->index(row, column), QAbstractItemView::AllEditTriggers, nullptr);
 }
 
@@ -191,8 +193,8 @@ void TableView::setHighlightedTableColumn(const TableColumn* column) {
 }
 
 bool TableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    const bool gesture = trigger == QAbstractItemView::AllEditTriggers ||
-                         (editTriggers() & trigger) != 0;
+    const bool gesture =
+        trigger == QAbstractItemView::AllEditTriggers || (editTriggers() & trigger) != 0;
     if (!gesture || !index.isValid() || state() == QAbstractItemView::EditingState)
         return QTableView::edit(index, trigger, event);
     const int row = index.row();

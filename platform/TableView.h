@@ -5,7 +5,7 @@
 //   TableView (QTableView) --model--> TableModelAdapter --asks--> TableDataSource (a list)
 //             --reports--> TableDelegate (usually the same list)
 //
-// Like its Cocoa counterpart the view caches the row count until reloadData, so a data source
+// The view caches the row count until reloadData, so a data source
 // whose rows change must call reloadData before the view draws again. Selection is single-row.
 // Data source and delegate are not owned; set them to null before they go away.
 

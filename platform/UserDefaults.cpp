@@ -92,12 +92,16 @@ void UserDefaults::setStandardStorePath(const std::string& filePath) {
     standardSlot() = std::make_unique<UserDefaults>(filePath);
 }
 
-void UserDefaults::resetStandardUserDefaults() { standardSlot().reset(); }
+void UserDefaults::resetStandardUserDefaults() {
+    standardSlot().reset();
+}
 
 UserDefaults::UserDefaults(const std::string& filePath)
     : settings_(std::make_unique<QSettings>(QString::fromStdString(filePath), typedFormat())) {}
 
-UserDefaults::~UserDefaults() { settings_->sync(); }
+UserDefaults::~UserDefaults() {
+    settings_->sync();
+}
 
 void UserDefaults::registerDefaults(const std::map<std::string, DefaultsValue>& defaults) {
     for (const auto& [key, value] : defaults) registered_[key] = value;
@@ -168,4 +172,6 @@ bool UserDefaults::synchronize() {
     return settings_->status() == QSettings::NoError;
 }
 
-std::string UserDefaults::filePath() const { return settings_->fileName().toStdString(); }
+std::string UserDefaults::filePath() const {
+    return settings_->fileName().toStdString();
+}

@@ -48,10 +48,10 @@ QVariant headerRoleData(const TableColumn& column, SortIndicator indicator, bool
             return QString::fromStdString(column.title());
         case Qt::DecorationRole:
             if (indicator == SortIndicator::None) return {};
-            return QIcon(QPixmap::fromImage(
-                Image::imageNamed(indicator == SortIndicator::Ascending ? "sortAscending"
-                                                                        : "sortDescending")
-                    .qimage()));
+            return QIcon(QPixmap::fromImage(Image::imageNamed(indicator == SortIndicator::Ascending
+                                                                  ? "sortAscending"
+                                                                  : "sortDescending")
+                                                .qimage()));
         case Qt::FontRole:
             if (!highlighted) return {};
             {

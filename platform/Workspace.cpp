@@ -16,4 +16,6 @@ bool Workspace::openFile(const std::string& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
-std::string homeDirectory() { return QDir::homePath().toStdString(); }
+std::string homeDirectory() {
+    return QDir::homePath().toStdString();
+}

@@ -14,7 +14,8 @@ TEST_F(Defaults, RegisteredDefaultsAnswerButAreNeverWritten) {
     const std::string file = path("store.prefs");
     {
         UserDefaults d(file);
-        d.registerDefaults({{"htmlTitle", std::string("Kinloom 3.0")}, {"htmlIncludeTimestamp", true}});
+        d.registerDefaults(
+            {{"htmlTitle", std::string("Kinloom 3.0")}, {"htmlIncludeTimestamp", true}});
         EXPECT_EQ(d.stringForKey("htmlTitle"), "Kinloom 3.0");
         EXPECT_TRUE(d.boolForKey("htmlIncludeTimestamp"));
         EXPECT_FALSE(d.hasStoredValue("htmlTitle"));
@@ -43,11 +44,9 @@ TEST_F(Defaults, ValuesKeepTheirKindOnDiskAndOtherKindsReadAsAbsent) {
         bool asBool;
         std::optional<std::string> asString;
     } cases[] = {
-        {"flag", true, std::nullopt},
-        {"number", true, std::nullopt},
+        {"flag", true, std::nullopt},  {"number", true, std::nullopt},
         {"text", false, "true"},  // a text is no boolean, whatever it says
-        {"list", false, std::nullopt},
-        {"missing", false, std::nullopt},
+        {"list", false, std::nullopt}, {"missing", false, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -74,8 +73,9 @@ TEST(NotificationCenterTest, DeliversByNameAndObjectAndSurvivesChangesDuringAPos
     });
     center.addObserver(&observerB, "KinloomContentChange",
                        [&](const Notification&) { calls.push_back("B"); });
-    center.addObserver(&observerB, "KinloomContentChange",
-                       [&](const Notification&) { calls.push_back("only-other"); }, &other);
+    center.addObserver(
+        &observerB, "KinloomContentChange",
+        [&](const Notification&) { calls.push_back("only-other"); }, &other);
     center.postNotificationName("Unrelated", &poster);
     center.postNotificationName("KinloomContentChange", &poster);
     EXPECT_EQ(calls, (std::vector<std::string>{"A"}));

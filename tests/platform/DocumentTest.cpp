@@ -189,7 +189,7 @@ TEST_F(DocumentTest, QuitAsksAboutEveryEditedDocumentAndCancelStopsIt) {
     c->updateChangeCount(Document::ChangeDone);
     Alerts::setScript([](const AlertRequest& r) {
         return r.title.find("c.ged") != std::string::npos ? AlertAlternateReturn  // Cancel
-                                                            : AlertOtherReturn;  // Don't Save
+                                                          : AlertOtherReturn;     // Don't Save
     });
     EXPECT_FALSE(Application::sharedApplication().terminate());
     EXPECT_EQ(delegate.asked, 1);
@@ -222,7 +222,8 @@ TEST_F(DocumentTest, CurrentDocumentIsTheLastActiveMainWindowNotAPanel) {
 }
 
 TEST_F(DocumentTest, RecentFilesAreMostRecentFirstWithoutRepeatsAndBounded) {
-    for (int i = 0; i < 12; ++i) controller().noteNewRecentDocument(path(std::to_string(i) + ".ged"));
+    for (int i = 0; i < 12; ++i)
+        controller().noteNewRecentDocument(path(std::to_string(i) + ".ged"));
     controller().noteNewRecentDocument(path("5.ged"));
     auto recent = controller().recentDocumentFileNames();
     ASSERT_EQ(recent.size(), std::size_t(DocumentController::kMaximumRecentDocumentCount));

@@ -52,8 +52,10 @@ TEST_F(Modal, ChainedModalWaitsDoNotNest) {
         ++depth;
         app.stopModalWithCode(3);  // what a button of the modal window does
         --depth;
-        if (ended < 49) QTimer::singleShot(0, press);
-        else QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        if (ended < 49)
+            QTimer::singleShot(0, press);
+        else
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
     };
     QTimer::singleShot(0, press);
     loop.exec();

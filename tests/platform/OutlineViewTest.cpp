@@ -60,7 +60,8 @@ protected:
     std::string rows() {
         std::string out;
         for (int r = 0; r < view.numberOfRows(); ++r)
-            out += std::to_string(view.levelForRow(r)) + ":" + Tree::of(view.itemAtRow(r)).name + " ";
+            out +=
+                std::to_string(view.levelForRow(r)) + ":" + Tree::of(view.itemAtRow(r)).name + " ";
         return out;
     }
 

@@ -85,7 +85,8 @@ TEST_F(AlertsTest, ButtonsAnswerTheirReturnCodesAndEveryAlertIsRecorded) {
     const struct {
         const char* press;
         int code;
-    } cases[] = {{"Save", AlertDefaultReturn}, {"Cancel", AlertAlternateReturn},
+    } cases[] = {{"Save", AlertDefaultReturn},
+                 {"Cancel", AlertAlternateReturn},
                  {"Don't Save", AlertOtherReturn}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.press);
@@ -101,8 +102,9 @@ TEST_F(AlertsTest, ButtonsAnswerTheirReturnCodesAndEveryAlertIsRecorded) {
     Alerts::setScript([](const AlertRequest&) { return AlertDefaultReturn; });
     QWidget window;
     int ended = 99;
-    beginAlertSheet("", "Ok", "", "", &window, [&](int code) { ended = code; },
-                    "The export did not complete successfully.");
+    beginAlertSheet(
+        "", "Ok", "", "", &window, [&](int code) { ended = code; },
+        "The export did not complete successfully.");
     EXPECT_EQ(ended, AlertDefaultReturn);
     ASSERT_EQ(Alerts::shown().size(), 1u);
     const AlertRequest& shown = Alerts::shown()[0];

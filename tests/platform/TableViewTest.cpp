@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "TableView.h"
 #include "PlatformFixture.h"
+#include "TableView.h"
 
 namespace {
 
@@ -25,14 +25,15 @@ public:
     bool allowEditing = true;
 
     int numberOfRowsInTableView(TableView&) override { return static_cast<int>(rows.size()); }
-    ObjectValue objectValueForTableColumn(TableView&, const TableColumn& column,
-                                          int row) override {
+    ObjectValue objectValueForTableColumn(TableView&, const TableColumn& column, int row) override {
         EXPECT_LT(row, static_cast<int>(rows.size())) << "asked for a row it does not have";
         const Person& p = rows.at(row);
         if (column.identifier() == "givenName") return p.given;
         if (column.identifier() == "surname") return p.surname;
         if (column.identifier() == "sex")
-            return Image::imageNamed(p.sex == "M" ? "male" : p.sex == "F" ? "female" : "questionMark");
+            return Image::imageNamed(p.sex == "M"   ? "male"
+                                     : p.sex == "F" ? "female"
+                                                    : "questionMark");
         return "Error";
     }
     void setObjectValue(TableView& view, const std::string& value, const TableColumn& column,
@@ -117,8 +118,8 @@ TEST_F(TableViewTest, SelectionChangesAreReportedOnceAndSurviveAReload) {
     view.selectRow(1);
     EXPECT_EQ(view.selectedRow(), 1);
     EXPECT_EQ(list.selectionChanges, 1);
-    view.selectRow(1);   // unchanged: no report
-    view.selectRow(7);   // no such row: ignored
+    view.selectRow(1);  // unchanged: no report
+    view.selectRow(7);  // no such row: ignored
     view.selectRow(-1);
     EXPECT_EQ(view.selectedRow(), 1);
     EXPECT_EQ(list.selectionChanges, 1);
