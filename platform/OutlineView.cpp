@@ -154,6 +154,12 @@ OutlineView::OutlineView(QWidget* parent)
     });
 }
 
+OutlineView::~OutlineView() {
+    quiet_ = true;
+    dataSource_ = nullptr;
+    delegate_ = nullptr;
+}
+
 void OutlineView::setDataSource(OutlineDataSource* dataSource) {
     dataSource_ = dataSource;
     reloadData();

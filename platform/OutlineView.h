@@ -88,6 +88,8 @@ class OutlineView : public QTreeView {
     Q_OBJECT
 public:
     explicit OutlineView(QWidget* parent = nullptr);
+    // Asks and tells nothing while it is taken apart.
+    ~OutlineView() override;
 
     void setDataSource(OutlineDataSource* dataSource);
     void setDelegate(OutlineDelegate* delegate) { delegate_ = delegate; }

@@ -90,6 +90,12 @@ TableView::TableView(QWidget* parent) : QTableView(parent), adapter_(new TableMo
     });
 }
 
+TableView::~TableView() {
+    quiet_ = true;
+    dataSource_ = nullptr;
+    delegate_ = nullptr;
+}
+
 void TableView::setDataSource(TableDataSource* dataSource) {
     dataSource_ = dataSource;
     reloadData();

@@ -71,6 +71,8 @@ class TableView : public QTableView {
     Q_OBJECT
 public:
     explicit TableView(QWidget* parent = nullptr);
+    // Asks and tells nothing while it is taken apart.
+    ~TableView() override;
 
     void setDataSource(TableDataSource* dataSource);
     void setDelegate(TableDelegate* delegate) { delegate_ = delegate; }
