@@ -1,0 +1,33 @@
+#include "ListSupport.h"
+
+#include "MyDocument.h"
+#include "TextCase.h"
+
+namespace lists {
+
+MyDocument* frontDocument() { return MyDocument::current(); }
+
+void contentChanged() {
+    if (MyDocument* document = MyDocument::current()) document->handleContentChange();
+}
+
+bool SortHeader::click(TableView& view, const TableColumn& column) {
+    if (view_ == &view && column_ == &column) {
+        descending_ = !descending_;
+    } else {
+        descending_ = true;
+        if (view_ && column_) view_->setIndicatorImage(SortIndicator::None, *column_);
+        view_ = &view;
+        column_ = &column;
+        view.setHighlightedTableColumn(&column);
+    }
+    view.setIndicatorImage(descending_ ? SortIndicator::Descending : SortIndicator::Ascending,
+                           column);
+    return descending_;
+}
+
+bool beginsIgnoringCase(const std::string& text, const std::string& lowerPrefix) {
+    return lowerCaseText(text).starts_with(lowerPrefix);
+}
+
+}  // namespace lists

@@ -1,0 +1,175 @@
+#include "indiTableDataSource.h"
+
+#include "MyDocument.h"
+#include "TextCase.h"
+
+namespace {
+
+// What a sort compares, made once per person: up to three texts, then a date. The columns fill
+// them so that the generic comparison below gives INDI's orderings (compareLastName: surname,
+// given name, birth; compareSex: sex, then compareLastName's keys; ...); unused texts stay equal.
+struct SortKey {
+    std::string a, b, c;
+    DateOrderKey date;
+};
+
+int compareKeys(const SortKey& x, const SortKey& y) {
+    if (int r = compareText(x.a, y.a)) return r;
+    if (int r = compareText(x.b, y.b)) return r;
+    if (int r = compareText(x.c, y.c)) return r;
+    return x.date.compare(y.date);
+}
+
+ObjectValue dateCell(const std::optional<CalendarDate>& date) {
+    return date ? displayDate(*date) : std::string();
+}
+
+// Writes V into the first `tag` line under the first NAME line, adding either line when missing.
+FieldPtr setNamePart(INDI& indi, std::string_view tag, const std::string& value) {
+    FieldPtr name = indi.subfieldWithType("NAME");
+    if (!name) name = indi.addSubfield("NAME", std::string());
+    FieldPtr part = name->subfieldWithType(tag);
+    if (!part) part = name->addSubfield(std::string(tag), std::string());
+    part->setFieldValue(value);
+    return name;
+}
+
+// Both parts are read after the change, so an unrecorded one is written as "?".
+void setNamePartAndRebuild(INDI& indi, std::string_view tag, const std::string& value) {
+    FieldPtr name = setNamePart(indi, tag, value);
+    name->setFieldValue(indi.firstName() + " /" + indi.lastName() + "/");
+}
+
+void setSex(INDI& indi, const std::string& sex) {
+    FieldPtr line = indi.subfieldWithType("SEX");
+    if (!line) line = indi.addSubfield("SEX", std::string());
+    line->setFieldValue(sex);
+}
+
+struct Column {
+    const char* identifier;
+    const char* title;
+    int width;
+    ObjectValue (*value)(const INDI&);
+    void (*edit)(INDI&, const std::string&);  // null: the edit writes nothing
+    SortKey (*sortKey)(const INDI&);
+};
+
+const Column kColumns[] = {
+    {"givenName", "Given name", 140, [](const INDI& p) -> ObjectValue { return p.firstName(); },
+     [](INDI& p, const std::string& v) { setNamePartAndRebuild(p, "GIVN", v); },
+     [](const INDI& p) { return SortKey{p.firstName(), {}, {}, p.birthOrderKey()}; }},
+    {"surname", "Surname", 140, [](const INDI& p) -> ObjectValue { return p.lastName(); },
+     [](INDI& p, const std::string& v) { setNamePartAndRebuild(p, "SURN", v); },
+     [](const INDI& p) { return SortKey{p.lastName(), p.firstName(), {}, p.birthOrderKey()}; }},
+    {"nameSuffix", "Suffix", 60, [](const INDI& p) -> ObjectValue { return p.nameSuffix(); },
+     [](INDI& p, const std::string& v) { setNamePart(p, "NSFX", v); },
+     [](const INDI& p) {
+         return SortKey{p.nameSuffix(), p.lastName(), p.firstName(), p.birthOrderKey()};
+     }},
+    {"sex", "Sex", 40,
+     [](const INDI& p) -> ObjectValue {
+         const std::string sex = p.sex();
+         return Image::imageNamed(sex == "M" ? "male" : sex == "F" ? "female" : "questionMark");
+     },
+     [](INDI& p, const std::string& v) {
+         // Only m, M, f and F upper-case to exactly "M" or "F".
+         if (v == "m" || v == "M") setSex(p, "M");
+         if (v == "f" || v == "F") setSex(p, "F");
+     },
+     [](const INDI& p) { return SortKey{p.sex(), p.lastName(), p.firstName(), p.birthOrderKey()}; }},
+    {"birthDate", "Born", 110, [](const INDI& p) { return dateCell(p.birthDate()); }, nullptr,
+     [](const INDI& p) { return SortKey{{}, {}, {}, p.birthOrderKey()}; }},
+    {"deathDate", "Died", 110, [](const INDI& p) { return dateCell(p.deathDate()); }, nullptr,
+     [](const INDI& p) { return SortKey{{}, {}, {}, p.deathOrderKey()}; }},
+};
+
+const Column* columnFor(const std::string& identifier) {
+    for (const Column& c : kColumns)
+        if (identifier == c.identifier) return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+indiTableDataSource::indiTableDataSource(GCFile& ged) : ged_(&ged) { refresh(); }
+
+void indiTableDataSource::addTableColumns(TableView& tableView) {
+    for (const Column& c : kColumns) {
+        TableColumn& column = tableView.addTableColumn({c.identifier, c.title, c.width});
+        if (std::string_view(c.identifier) == "sex") column.setDataCell(TableColumn::DataCell::Image);
+    }
+}
+
+void indiTableDataSource::setGED(GCFile& ged) {
+    ged_ = &ged;
+    refresh();
+}
+
+void indiTableDataSource::refresh() { displayedIndividuals_ = ged_->individuals(); }
+
+void indiTableDataSource::filterWithString(const std::string& text) {
+    const std::string prefix = lowerCaseText(text);
+    if (prefix.empty()) {
+        refresh();
+        return;
+    }
+    displayedIndividuals_.clear();
+    for (const IndiPtr& indi : ged_->individuals())
+        if (lists::beginsIgnoringCase(indi->lastName(), prefix)) displayedIndividuals_.push_back(indi);
+}
+
+void indiTableDataSource::sortIndisUsingFieldId(const std::string& identifier, bool descending) {
+    const Column* column = columnFor(identifier);
+    if (!column || displayedIndividuals_.empty()) return;
+    lists::sortByKey(displayedIndividuals_, column->sortKey, compareKeys, descending);
+}
+
+IndiPtr indiTableDataSource::indiAtIndex(int row) const {
+    if (row < 0 || row >= numberDisplayed()) return nullptr;
+    return displayedIndividuals_[static_cast<size_t>(row)];
+}
+
+int indiTableDataSource::indexOfIndi(const IndiPtr& indi) const {
+    for (size_t i = 0; i < displayedIndividuals_.size(); ++i)
+        if (displayedIndividuals_[i] == indi) return static_cast<int>(i);
+    return -1;
+}
+
+int indiTableDataSource::numberOfRowsInTableView(TableView&) { return numberDisplayed(); }
+
+ObjectValue indiTableDataSource::objectValueForTableColumn(TableView&, const TableColumn& column,
+                                                           int row) {
+    const Column* c = columnFor(column.identifier());
+    IndiPtr indi = indiAtIndex(row);
+    if (!c || !indi) return "Error";
+    return c->value(*indi);
+}
+
+void indiTableDataSource::setObjectValue(TableView& tableView, const std::string& value,
+                                         const TableColumn& column, int row) {
+    const Column* c = columnFor(column.identifier());
+    if (IndiPtr indi = indiAtIndex(row); indi && c && c->edit) c->edit(*indi, value);
+    // Even an edit that wrote nothing refreshes the views and counts as a change.
+    tableView.reloadData();
+    lists::contentChanged();
+}
+
+bool indiTableDataSource::shouldEditTableColumn(TableView& tableView, const TableColumn& column,
+                                                int row) {
+    if (column.identifier() != "sex") return true;
+    if (IndiPtr indi = indiAtIndex(row)) setSex(*indi, indi->sex() == "M" ? "F" : "M");
+    tableView.reloadData();
+    lists::contentChanged();
+    return false;
+}
+
+void indiTableDataSource::didClickTableColumn(TableView& tableView, const TableColumn& column) {
+    const bool descending = header_.click(tableView, column);
+    sortIndisUsingFieldId(column.identifier(), descending);
+    tableView.reloadData();
+}
+
+void indiTableDataSource::selectionDidChange(TableView&) {
+    if (MyDocument* document = lists::frontDocument()) document->handleSelectIndi();
+}
