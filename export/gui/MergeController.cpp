@@ -1,0 +1,124 @@
+#include "MergeController.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+#include <algorithm>
+
+#include "Application.h"
+#include "Controls.h"
+#include "DocumentController.h"
+#include "GCFile.h"
+#include "MyDocument.h"
+
+MergeController& MergeController::sharedMerge() {
+    static MergeController* shared = new MergeController;  // lives to the end, with its window
+    return *shared;
+}
+
+MergeController::MergeController() {
+    initNib();
+}
+
+void MergeController::initNib() {
+    merge_window = new QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    merge_window->setObjectName("Merge");
+    merge_window->setWindowTitle("Merge");
+    auto* grid = new QGridLayout(merge_window);
+    grid->setContentsMargins(16, 16, 16, 16);
+
+    auto* intro = new QLabel("Both files have a record with the label", merge_window);
+    merge_label = new TextField(merge_window);
+    merge_label->setObjectName("merge_label");
+    merge_label->setReadOnly(true);
+    auto* top = new QHBoxLayout;
+    top->addWidget(intro);
+    top->addWidget(merge_label, 1);
+    grid->addLayout(top, 0, 0, 1, 2);
+
+    grid->addWidget(new QLabel("This document", merge_window), 1, 0);
+    grid->addWidget(new QLabel("The other file", merge_window), 1, 1);
+    original_field = new TextView(merge_window);
+    original_field->setObjectName("original_field");
+    original_field->setReadOnly(true);
+    original_field->setLineWrapMode(QPlainTextEdit::NoWrap);
+    merge_field = new TextView(merge_window);
+    merge_field->setObjectName("merge_field");
+    merge_field->setReadOnly(true);
+    merge_field->setLineWrapMode(QPlainTextEdit::NoWrap);
+    grid->addWidget(original_field, 2, 0);
+    grid->addWidget(merge_field, 2, 1);
+    grid->setRowStretch(2, 1);
+
+    keepBothButton = new QPushButton("Keep Both", merge_window);
+    keepBothButton->setObjectName("keepBoth");
+    keepOriginalButton = new QPushButton("Keep Original", merge_window);
+    keepOriginalButton->setObjectName("keepOriginal");
+    replaceOriginalButton = new QPushButton("Replace Original", merge_window);
+    replaceOriginalButton->setObjectName("replaceOriginal");
+    keepOriginalButton->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(keepBothButton);
+    buttons->addStretch(1);
+    buttons->addWidget(replaceOriginalButton);
+    buttons->addWidget(keepOriginalButton);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+
+    QObject::connect(keepBothButton, &QPushButton::clicked, merge_window, [this] { handleKeepBoth(); });
+    QObject::connect(keepOriginalButton, &QPushButton::clicked, merge_window,
+                     [this] { handleKeepOriginal(); });
+    QObject::connect(replaceOriginalButton, &QPushButton::clicked, merge_window,
+                     [this] { handleReplaceOriginal(); });
+    merge_window->resize(760, 480);
+}
+
+void MergeController::doMerge(GCFile& original, std::unique_ptr<GCFile> merge, MyDocument* sender) {
+    if (isMerging() || !merge) return;
+    original_ = &original;
+    merge_ = std::move(merge);
+    sender_ = sender;
+    scan_ = std::make_unique<MergeScan>(*original_, *merge_);
+    resumeMerge();
+}
+
+void MergeController::resumeMerge() {
+    if (!scan_) return;
+    if (scan_->next() == MergeScan::Step::Conflict) {
+        showConflict(scan_->conflict());
+        // Returns at once; the button that answers ends this run and resumes the scan.
+        Application::sharedApplication().beginModalForWindow(merge_window, [](int) {});
+        return;
+    }
+    finish();
+}
+
+void MergeController::showConflict(const MergeConflict& conflict) {
+    merge_label->setStringValue(conflict.label);
+    std::string text;
+    conflict.original->appendDataForFile(text);
+    original_field->setString(text);
+    text.clear();
+    conflict.incoming->appendDataForFile(text);
+    merge_field->setString(text);
+}
+
+void MergeController::answer(MergeAnswer choice) {
+    if (!scan_ || !scan_->waiting()) return;
+    scan_->resolve(choice);
+    Application::sharedApplication().stopModal();
+    resumeMerge();
+}
+
+void MergeController::finish() {
+    Application::orderOut(merge_window);
+    MyDocument* document = sender_;
+    scan_.reset();
+    merge_.reset();
+    original_ = nullptr;
+    sender_ = nullptr;
+    const auto open = DocumentController::sharedDocumentController().documents();
+    if (document && std::find(open.begin(), open.end(), document) != open.end())
+        document->handleContentChange();
+}

@@ -1,0 +1,81 @@
+#include "PrefsController.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+
+#include "Controls.h"
+#include "FloatingPanel.h"
+#include "UserDefaults.h"
+
+namespace {
+
+constexpr const char* kTitleKey = "htmlTitle";
+constexpr const char* kTimestampKey = "htmlIncludeTimestamp";
+constexpr const char* kEmailKey = "htmlEmailAddress";
+
+}  // namespace
+
+PrefsController& PrefsController::sharedPrefs() {
+    static PrefsController* shared = new PrefsController;  // lives to the end, with its panel
+    return *shared;
+}
+
+PrefsController::PrefsController() {
+    initNib();
+}
+
+void PrefsController::initNib() {
+    panel = new FloatingPanel("Preferences");
+    panel->setObjectName("Prefs");
+    auto* form = new QFormLayout(panel);
+    form->setContentsMargins(16, 16, 16, 16);
+
+    htmlTitleText = new TextField(panel);
+    htmlTitleText->setObjectName("htmlTitleText");
+    htmlTitleText->setMinimumWidth(260);
+    form->addRow("Web site title:", htmlTitleText);
+
+    htmlTimestampSwitch = new QCheckBox("Include a timestamp on every page", panel);
+    htmlTimestampSwitch->setObjectName("htmlTimestampSwitch");
+    form->addRow("", htmlTimestampSwitch);
+
+    htmlEmailText = new TextField(panel);
+    htmlEmailText->setObjectName("htmlEmailText");
+    form->addRow("Contact e-mail address:", htmlEmailText);
+
+    // editingFinished comes with Return and with leaving the field.
+    QObject::connect(htmlTitleText, &QLineEdit::editingFinished, panel, [this] { handleHtmlChangeTitle(); });
+    QObject::connect(htmlEmailText, &QLineEdit::editingFinished, panel, [this] { handleHtmlChangeEmail(); });
+    // clicked comes from the user only, never from setChecked when the panel is filled.
+    QObject::connect(htmlTimestampSwitch, &QCheckBox::clicked, panel, [this] { handleHtmlChangeTimestamp(); });
+
+    panel->setTabOrder(htmlTitleText, htmlTimestampSwitch);
+    panel->setTabOrder(htmlTimestampSwitch, htmlEmailText);
+    panel->adjustSize();
+}
+
+void PrefsController::showPrefs() {
+    const UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    htmlTitleText->setStringValue(defaults.stringForKey(kTitleKey).value_or(""));
+    htmlEmailText->setStringValue(defaults.stringForKey(kEmailKey).value_or(""));
+    htmlTimestampSwitch->setChecked(defaults.boolForKey(kTimestampKey));
+    panel->makeKeyAndOrderFront();
+}
+
+// Leaving a field that was not edited stores nothing, so a registered default stays a default.
+void PrefsController::handleHtmlChangeTitle() {
+    if (!htmlTitleText->isModified()) return;
+    UserDefaults::standardUserDefaults().setString(kTitleKey, htmlTitleText->stringValue());
+    htmlTitleText->setModified(false);
+}
+
+void PrefsController::handleHtmlChangeEmail() {
+    if (!htmlEmailText->isModified()) return;
+    UserDefaults::standardUserDefaults().setString(kEmailKey, htmlEmailText->stringValue());
+    htmlEmailText->setModified(false);
+}
+
+void PrefsController::handleHtmlChangeTimestamp() {
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    defaults.setBool(kTimestampKey, !defaults.boolForKey(kTimestampKey));
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The preferences panel "Prefs": the web export's title, timestamp switch and contact address.
+// Every control stores its value the moment it is changed (no OK or Cancel); the next export
+// reads it. A text field's change counts when the user presses Return or leaves the field.
+
+class QCheckBox;
+class FloatingPanel;
+class TextField;
+
+class PrefsController {
+public:
+    // The single instance, made on first use with its panel (hidden); it lives to the end.
+    static PrefsController& sharedPrefs();
+
+    // Fills the controls from the stored settings and brings the panel to the front.
+    void showPrefs();
+
+    void handleHtmlChangeTitle();
+    void handleHtmlChangeEmail();
+    // Inverts the stored value; the switch was set from it when the panel was shown, so each
+    // click keeps the two in step.
+    void handleHtmlChangeTimestamp();
+
+    TextField* htmlEmailText = nullptr;
+    QCheckBox* htmlTimestampSwitch = nullptr;
+    TextField* htmlTitleText = nullptr;
+    FloatingPanel* panel = nullptr;
+
+private:
+    PrefsController();
+    void initNib();
+};
