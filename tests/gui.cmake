@@ -8,9 +8,3 @@ kinloom_test_folder(app_tests app kinloom_gui)
 if(TARGET kinloom_exportgui AND TARGET kinloom_gui)
   kinloom_test_folder(exportgui_tests exportgui kinloom_exportgui kinloom_gui Qt6::Test)
 endif()
-
-# Report, extract, web-site, preferences and merge commands of the desktop application. They act
-# on MyDocument, whose code comes with kinloom_gui.
-if(TARGET kinloom_exportgui AND TARGET kinloom_gui)
-  kinloom_test_folder(exportgui_tests exportgui kinloom_exportgui kinloom_gui Qt6::Test)
-endif()
