@@ -15,6 +15,9 @@
 #include "INDI.h"
 
 class TableView;
+class OutlineView;
+class TextView;
+class QPushButton;
 class QTabWidget;
 class QLineEdit;
 class QLabel;
@@ -56,6 +59,19 @@ public:
     void handleFilterFamilies();
     void handleFilterSources() {}
 
+    // Report and export commands, reached through AppController; they write nothing yet.
+    void handleDescendantsGEDCOM() {}
+    void handleAncestorsGEDCOM() {}
+    void handleDescendantReport() {}
+    void handleAncestorsReport() {}
+    void handleAllHTML() {}
+    void handleMergeFile() {}
+
+    // Moves the keyboard focus to the search field of the selected tab (Edit > Find).
+    void focusSearchField();
+    indiTableDataSource* indiDataSource() const { return indiDataSource_.get(); }
+    famTableDataSource* famDataSource() const { return famDataSource_.get(); }
+
     // Outlets of the main window (null before the window is loaded).
     TableView* indiTable = nullptr;
     TableView* famTable = nullptr;
@@ -68,8 +84,25 @@ public:
     QLineEdit* sourceSearchField = nullptr;
     sourceTableDataSource* sourceDataSource = nullptr;
     descOutlineController* descController = nullptr;
+    TableView* sourceTable = nullptr;
+    TextView* sourceTextView = nullptr;
+    OutlineView* descOutline = nullptr;
+    QPushButton* upButton = nullptr;
+    QPushButton* addIndiButton = nullptr;
+    QPushButton* deleteIndiButton = nullptr;
+    QPushButton* addFamButton = nullptr;
+    QPushButton* deleteFamButton = nullptr;
+    QPushButton* addSourceButton = nullptr;
+    QPushButton* deleteSourceButton = nullptr;
 
 private:
+    // A label "@<kind>_<seconds>@" that no record of the store holds; waits for the clock's
+    // next second while the current one is taken.
+    std::string newLabel(const std::string& kind) const;
+    void writeCounters();
+    // Lets the old window's views go before the lists they ask are replaced or destroyed.
+    void detachViews();
+
     std::unique_ptr<GCFile> ged_;
     IndiPtr currentIndi_;
     FamPtr currentFam_;

@@ -8,3 +8,16 @@ kinloom_test_folder(app_tests app kinloom_gui)
 if(TARGET kinloom_exportgui AND TARGET kinloom_gui)
   kinloom_test_folder(exportgui_tests exportgui kinloom_exportgui kinloom_gui Qt6::Test)
 endif()
+
+# The record lists. Their document tests need MyDocument from kinloom_gui; without it they run
+# with no document open.
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/lists)
+  if(TARGET kinloom_gui)
+    kinloom_test_folder(lists_tests lists kinloom_lists kinloom_gui Qt6::Test)
+    target_compile_definitions(lists_tests PRIVATE KINLOOM_LISTS_WITH_DOCUMENT)
+  else()
+    kinloom_test_folder(lists_tests lists kinloom_lists Qt6::Test)
+    target_sources(lists_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/lists/nodoc/NoDocument.cpp)
+  endif()
+  target_include_directories(lists_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform)
+endif()

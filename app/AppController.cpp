@@ -1,0 +1,97 @@
+#include "AppController.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "DocumentController.h"
+#include "MyDocument.h"
+#include "UserDefaults.h"
+
+AppController& AppController::shared() {
+    static AppController* controller = new AppController;  // lives to the end
+    return *controller;
+}
+
+void AppController::registerDefaults() {
+    UserDefaults::standardUserDefaults().registerDefaults({
+        {"htmlEmailAddress", std::string(kPlaceholderEmailAddress)},
+        {"htmlTitle", std::string("Kinloom 3.0")},
+        {"htmlIncludeTimestamp", true},
+    });
+}
+
+void AppController::restorePanels() {
+    auto& defaults = UserDefaults::standardUserDefaults();
+    for (PanelKind kind : kAllPanelKinds)
+        if (defaults.boolForKey(PanelHub::visibilityKey(kind))) PanelHub::shared().toggle(kind);
+}
+
+void AppController::recordPanels() {
+    auto& defaults = UserDefaults::standardUserDefaults();
+    for (PanelKind kind : kAllPanelKinds)
+        defaults.setBool(PanelHub::visibilityKey(kind), PanelHub::shared().isVisible(kind));
+}
+
+void AppController::applicationDidFinishLaunching() {
+    registerDefaults();
+    restorePanels();
+    auto& documents = DocumentController::sharedDocumentController();
+    documents.setDocumentFactory([] { return std::make_unique<MyDocument>(); }, "ged");
+    if (opensCommandLineFiles_) {
+        const QStringList arguments = QCoreApplication::arguments();
+        for (qsizetype i = 1; i < arguments.size(); ++i) files_.push_back(arguments[i].toStdString());
+    }
+    if (files_.empty()) {
+        documents.newDocument();
+    } else {
+        for (const std::string& file : files_) documents.openDocumentWithContentsOfFile(file);
+        files_.clear();
+    }
+    // Every file named failed to open: there is no window to work in.
+    if (documents.documents().empty()) documentClosed();
+}
+
+bool AppController::applicationShouldTerminate() {
+    recordPanels();
+    UserDefaults::standardUserDefaults().synchronize();
+    return true;
+}
+
+void AppController::documentClosed() {
+    if (!quitsWithLastWindow_ || quitCheckPending_) return;
+    quitCheckPending_ = true;
+    // After the closing event is over, so a document that replaces another (revert) counts.
+    QTimer::singleShot(0, [this] {
+        quitCheckPending_ = false;
+        if (DocumentController::sharedDocumentController().documents().empty())
+            Application::sharedApplication().terminate();
+    });
+}
+
+void AppController::handleShowPrefs() {
+    // The preferences panel comes with the web export's settings.
+}
+
+void AppController::handleDescendantsGEDCOM() {
+    if (MyDocument* document = MyDocument::current()) document->handleDescendantsGEDCOM();
+}
+
+void AppController::handleAncestorsGEDCOM() {
+    if (MyDocument* document = MyDocument::current()) document->handleAncestorsGEDCOM();
+}
+
+void AppController::handleDescendantReport() {
+    if (MyDocument* document = MyDocument::current()) document->handleDescendantReport();
+}
+
+void AppController::handleAncestorsReport() {
+    if (MyDocument* document = MyDocument::current()) document->handleAncestorsReport();
+}
+
+void AppController::handleAllHTML() {
+    if (MyDocument* document = MyDocument::current()) document->handleAllHTML();
+}
+
+void AppController::handleMergeFile() {
+    if (MyDocument* document = MyDocument::current()) document->handleMergeFile();
+}

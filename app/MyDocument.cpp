@@ -1,0 +1,299 @@
+#include "MyDocument.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <chrono>
+#include <thread>
+
+#include "AppController.h"
+#include "Dates.h"
+#include "DocumentController.h"
+#include "DocumentOpen.h"
+#include "MyDocumentWindow.h"
+#include "OutlineView.h"
+#include "PanelHub.h"
+#include "TableView.h"
+#include "famTableDataSource.h"
+#include "indiTableDataSource.h"
+#include "sourceTableDataSource.h"
+#include "descOutlineController.h"
+#include "sourceSelectorController.h"
+
+namespace {
+
+std::string counted(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+MyDocument::MyDocument() : ged_(std::make_unique<GCFile>()) {}
+
+MyDocument::~MyDocument() {
+    detachViews();
+    AppController::shared().documentClosed();
+}
+
+MyDocument* MyDocument::current() {
+    return dynamic_cast<MyDocument*>(DocumentController::sharedDocumentController().currentDocument());
+}
+
+bool MyDocument::readFromFile(const std::string& path, const std::string&, std::string& error) {
+    // Read into a store of its own, so a failed revert leaves the document as it was.
+    std::string reason;
+    std::unique_ptr<GCFile> store = openAsDocument(path, &reason);
+    if (!store) {
+        error = reason;
+        return false;
+    }
+    detachViews();
+    ged_ = std::move(store);
+    currentIndi_.reset();
+    currentFam_.reset();
+    return true;
+}
+
+bool MyDocument::writeToFile(const std::string& path, const std::string&, std::string& error) {
+    ged_->setPath(path);
+    if (ged_->saveToFile()) return true;
+    error = ged_->saveError().value_or("The file could not be written.");
+    return false;
+}
+
+void MyDocument::detachViews() {
+    if (indiTable) {
+        indiTable->setDelegate(nullptr);
+        indiTable->setDataSource(nullptr);
+    }
+    if (famTable) {
+        famTable->setDelegate(nullptr);
+        famTable->setDataSource(nullptr);
+    }
+    if (sourceTable) {
+        sourceTable->setDelegate(nullptr);
+        sourceTable->setDataSource(nullptr);
+    }
+    if (descOutline) {
+        descOutline->setDelegate(nullptr);
+        descOutline->setDataSource(nullptr);
+    }
+}
+
+void MyDocument::loadWindow(DocumentWindow& window) {
+    detachViews();
+    loadMyDocumentWindow(*this, window);
+    AppController::shared().buildMenuBar(window);
+
+    QObject::connect(indiSearchField, &QLineEdit::textChanged, indiSearchField,
+                     [this] { handleFilterIndividuals(); });
+    QObject::connect(famSearchField, &QLineEdit::textChanged, famSearchField,
+                     [this] { handleFilterFamilies(); });
+    auto wire = [this](QPushButton* button, void (MyDocument::*command)()) {
+        QObject::connect(button, &QPushButton::clicked, button, [this, command] { (this->*command)(); });
+    };
+    wire(addIndiButton, &MyDocument::handleAddIndi);
+    wire(deleteIndiButton, &MyDocument::handleDeleteIndi);
+    wire(addFamButton, &MyDocument::handleAddFam);
+    wire(deleteFamButton, &MyDocument::handleDeleteFam);
+    wire(addSourceButton, &MyDocument::handleAddSource);
+    wire(deleteSourceButton, &MyDocument::handleDeleteSource);
+
+    QObject::connect(upButton, &QPushButton::clicked, upButton,
+                     [this] { descController->handleUpButton(); });
+}
+
+void MyDocument::windowControllerDidLoadNib(DocumentWindow&) {
+    indiDataSource_ = std::make_unique<indiTableDataSource>(*ged_);
+    indiTable->setDataSource(indiDataSource_.get());
+    indiTable->setDelegate(indiDataSource_.get());
+    if (TableColumn* sex = indiTable->tableColumnWithIdentifier("sex"))
+        sex->setDataCell(TableColumn::DataCell::Image);
+    indiTable->selectRow(0);
+    currentIndi_ = indiDataSource_->indiAtIndex(0);
+    writeCounters();
+
+    famDataSource_ = std::make_unique<famTableDataSource>(*ged_);
+    famTable->setDataSource(famDataSource_.get());
+    famTable->setDelegate(famDataSource_.get());
+    writeCounters();
+
+    sourceDataSource->refreshWithGED(*ged_);
+
+    indiTable->selectRow(0);
+    handleSelectIndi();
+    indiTable->setFocus();
+}
+
+void MyDocument::writeCounters() {
+    if (indiMessageText && indiDataSource_)
+        indiMessageText->setText(QString::fromStdString(
+            counted(indiDataSource_->numberTotal(), "person", "people")));
+    if (famMessageText && famDataSource_)
+        famMessageText->setText(QString::fromStdString(
+            counted(famDataSource_->numberTotal(), "family", "families")));
+}
+
+void MyDocument::handleContentChange() {
+    if (!indiDataSource_) return;  // no window yet
+    const int tab = mainTabView->currentIndex();
+
+    indiDataSource_->refresh();
+    famDataSource_->refresh();
+    sourceDataSource->refresh();
+
+    indiTable->reloadData();
+    famTable->reloadData();
+
+    PanelHub& panels = PanelHub::shared();
+    panels.updateWithIndi(currentIndi_);
+    panels.updateWithFam(currentFam_);
+    descController->updateWithIndi(currentIndi_);
+    sourceSelectorController::sharedSelector().refresh();
+
+    if (tab == 0)
+        panels.followRecord(currentIndi_);
+    else if (tab == 1)
+        panels.followRecord(currentFam_);
+
+    updateChangeCount(ChangeDone);
+    writeCounters();
+}
+
+void MyDocument::handleSelectIndi() {
+    const int row = indiTable ? indiTable->selectedRow() : -1;
+    if (row < 0) return;
+    IndiPtr indi = indiDataSource_->indiAtIndex(row);
+    if (!indi) return;
+    currentIndi_ = indi;
+    PanelHub::shared().updateWithIndi(indi);
+    descController->updateWithIndi(indi);
+    PanelHub::shared().followRecord(indi);
+}
+
+void MyDocument::handleSelectFam() {
+    const int row = famTable ? famTable->selectedRow() : -1;
+    if (row < 0) return;
+    FamPtr fam = famDataSource_->famAtIndex(row);
+    if (!fam) return;
+    currentFam_ = fam;
+    PanelHub::shared().updateWithFam(fam);
+    PanelHub::shared().followRecord(fam);
+}
+
+void MyDocument::selectIndi(const IndiPtr& indi) {
+    if (!indiDataSource_ || !indi) return;
+    const int row = indiDataSource_->indexOfIndi(indi);
+    if (row < 0) return;
+    // The table reports no change when the row is selected already, but the row may show
+    // someone other than the current individual (after a delete, say).
+    const bool already = indiTable->selectedRow() == row;
+    indiTable->selectRow(row);
+    indiTable->scrollRowToVisible(row);
+    if (already) handleSelectIndi();
+}
+
+void MyDocument::selectFam(const FamPtr& fam) {
+    if (!famDataSource_ || !fam) return;
+    const int row = famDataSource_->indexOfFam(fam);
+    if (row < 0) return;
+    const bool already = famTable->selectedRow() == row;
+    famTable->selectRow(row);
+    famTable->scrollRowToVisible(row);
+    if (already) handleSelectFam();
+}
+
+std::string MyDocument::newLabel(const std::string& kind) const {
+    for (;;) {
+        std::string label = "@" + kind + "_" + std::to_string(secondsSince1970()) + "@";
+        if (!ged_->recordWithLabel(label)) return label;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void MyDocument::handleAddIndi() {
+    if (!indiDataSource_) return;
+    FieldPtr record = ged_->addRecord(std::string("INDI"), newLabel("INDI"));
+    FieldPtr name = record->addSubfield(std::string("NAME"), std::string("given name /surname/"));
+    name->addSubfield(std::string("SURN"), std::string("surname"));
+    name->addSubfield(std::string("GIVN"), std::string("given name"));
+    indiDataSource_->refresh();
+    indiTable->reloadData();
+    selectIndi(std::dynamic_pointer_cast<INDI>(record));
+    handleContentChange();
+}
+
+void MyDocument::handleAddFam() {
+    if (!famDataSource_) return;
+    FieldPtr record = ged_->addRecord(std::string("FAM"), newLabel("FAM"));
+    famDataSource_->refresh();
+    famTable->reloadData();
+    selectFam(std::dynamic_pointer_cast<FAM>(record));
+    handleContentChange();
+}
+
+void MyDocument::handleAddSource() {
+    if (!sourceDataSource) return;
+    FieldPtr record = ged_->addRecord(std::string("SOUR"), newLabel("SOUR"));
+    sourceDataSource->refresh();
+    sourceDataSource->selectSource(record);
+    handleContentChange();
+}
+
+void MyDocument::handleDeleteIndi() {
+    if (!currentIndi_ || !indiDataSource_) return;
+    ged_->removeRecord(currentIndi_);
+    indiDataSource_->refresh();
+    indiTable->reloadData();
+    handleContentChange();
+}
+
+void MyDocument::handleDeleteFam() {
+    if (!currentFam_ || !famDataSource_) return;
+    ged_->removeRecord(currentFam_);
+    famDataSource_->refresh();
+    famTable->reloadData();
+    handleContentChange();
+}
+
+void MyDocument::handleDeleteSource() {
+    if (!sourceDataSource) return;
+    FieldPtr source = sourceDataSource->selectedSource();
+    if (!source) return;
+    ged_->removeRecord(source);
+    sourceDataSource->refresh();
+    handleContentChange();
+}
+
+void MyDocument::handleFilterIndividuals() {
+    if (!indiDataSource_) return;
+    indiDataSource_->filterWithString(indiSearchField->text().toStdString());
+    indiTable->reloadData();
+    indiMessageText->setText(QString::fromStdString(
+        std::to_string(indiDataSource_->numberDisplayed()) + " of " +
+        std::to_string(indiDataSource_->numberTotal()) + " people"));
+}
+
+void MyDocument::handleFilterFamilies() {
+    if (!famDataSource_) return;
+    famDataSource_->filterWithString(famSearchField->text().toStdString());
+    famTable->reloadData();
+    famMessageText->setText(QString::fromStdString(
+        std::to_string(famDataSource_->numberDisplayed()) + " of " +
+        std::to_string(famDataSource_->numberTotal()) + " families"));
+}
+
+void MyDocument::focusSearchField() {
+    if (!mainTabView) return;
+    QLineEdit* field = nullptr;
+    switch (mainTabView->currentIndex()) {
+        case 0: field = indiSearchField; break;
+        case 1: field = famSearchField; break;
+        case 2: field = sourceSearchField; break;
+        default: break;
+    }
+    if (!field) return;
+    field->setFocus(Qt::ShortcutFocusReason);
+    field->selectAll();
+}
