@@ -7,6 +7,12 @@
 #include "KinloomUtil.h"
 
 IndiPtr FAM::member(std::weak_ptr<INDI>& remembered, std::string_view tag, const GCFile& store) const {
+    if (rememberedIn_ != &store || rememberedGeneration_ != store.memberGeneration()) {
+        husband_.reset();
+        wife_.reset();
+        rememberedIn_ = &store;
+        rememberedGeneration_ = store.memberGeneration();
+    }
     if (IndiPtr known = remembered.lock()) return known;
     auto label = valueOfSubfieldWithType(tag);
     if (!label) return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // A family record. It remembers its husband and wife (weak references) until told to forget.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,4 +55,7 @@ private:
     // removes or replaces a record, so these never name a record that has left it.
     mutable std::weak_ptr<INDI> husband_;
     mutable std::weak_ptr<INDI> wife_;
+    // What is remembered holds for this store and generation only (see GCFile::memberGeneration).
+    mutable const GCFile* rememberedIn_ = nullptr;
+    mutable std::uint64_t rememberedGeneration_ = 0;
 };

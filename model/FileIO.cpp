@@ -45,7 +45,7 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* e
     return data;
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error, bool durable) {
     // Write through a symbolic link to the file it names, so the link itself stays.
     std::string target = path;
     char resolved[PATH_MAX];
@@ -89,7 +89,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         }
         done += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) return fail(errno);
+    if (durable && ::fsync(fd) != 0) return fail(errno);
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
@@ -103,4 +103,12 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         return false;
     }
     return true;
+}
+
+bool syncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
 }

@@ -13,6 +13,7 @@ GCFile::GCFile(const std::string& path) : path_(path) { loadData(); }
 std::unique_ptr<GCFile> GCFile::emptyStore() { return std::unique_ptr<GCFile>(new GCFile(EmptyTag{})); }
 
 GCFile::~GCFile() {
+    settle();
     auto release = [this](const auto& list) {
         for (const auto& r : list)
             if (r->store_ == this) r->store_ = nullptr;
@@ -43,6 +44,7 @@ FieldPtr GCFile::recordAtIndex(int i) const {
 }
 
 bool GCFile::needSave() const {
+    settle();
     auto any = [](const auto& list) {
         return std::any_of(list.begin(), list.end(), [](const auto& r) { return r->needSave(); });
     };
@@ -50,6 +52,7 @@ bool GCFile::needSave() const {
 }
 
 void GCFile::setNeedSave(bool flag) {
+    settle();
     for (const auto& r : individuals_) r->setNeedSave(flag);
     for (const auto& r : families_) r->setNeedSave(flag);
     for (const auto& r : sources_) r->setNeedSave(flag);
@@ -59,6 +62,7 @@ void GCFile::setNeedSave(bool flag) {
 // The label index is built on the first lookup, so that reading a file pays nothing for it.
 void GCFile::ensureIndex() const {
     if (indexBuilt_) return;
+    settle();
     auto self = const_cast<GCFile*>(this);
     self->labelIndex_.clear();
     self->labelIndex_.reserve(static_cast<size_t>(numRecords()));
@@ -162,37 +166,59 @@ FieldPtr GCFile::addRecord(FieldPtr record) {
     }
     record->store_ = this;
     if (indexBuilt_) indexEntry(record, kind, nextSeq_++);
+    if (membershipBuilt_) membership_[record.get()][kind]++;
     return record;
 }
 
-bool GCFile::takeOut(const FieldPtr& record, ListKind kind) {
-    auto erase = [&](auto& list) {
-        auto it = std::find_if(list.begin(), list.end(), [&](const auto& r) { return r.get() == record.get(); });
-        if (it == list.end()) return false;
-        list.erase(it);
-        return true;
+void GCFile::ensureMembership() const {
+    if (membershipBuilt_) return;
+    settle();
+    membershipBuilt_ = true;
+    membership_.reserve(static_cast<size_t>(numRecords()));
+    for (const auto& r : individuals_) membership_[r.get()][Individuals]++;
+    for (const auto& r : families_) membership_[r.get()][Families]++;
+    for (const auto& r : sources_) membership_[r.get()][Sources]++;
+    for (const auto& r : other_fields_) membership_[r.get()][Others]++;
+}
+
+void GCFile::compact() const {
+    auto sweep = [this](auto& list, ListKind kind) {
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const auto& r) {
+                                      auto it = pending_.find(r.get());
+                                      if (it == pending_.end() || it->second[kind] == 0) return false;
+                                      --it->second[kind];
+                                      return true;
+                                  }),
+                   list.end());
     };
-    bool found = false;
-    switch (kind) {
-        case Individuals: found = erase(individuals_); break;
-        case Families: found = erase(families_); break;
-        case Sources: found = erase(sources_); break;
-        case Others: found = erase(other_fields_); break;
-    }
-    if (!found) return false;
+    sweep(individuals_, Individuals);
+    sweep(families_, Families);
+    sweep(sources_, Sources);
+    sweep(other_fields_, Others);
+    pending_.clear();
+    pendingRemovals_ = 0;
+}
+
+bool GCFile::takeOut(const FieldPtr& record, ListKind kind) {
+    ensureMembership();
+    auto it = membership_.find(record.get());
+    if (it == membership_.end() || it->second[kind] == 0) return false;
+    if (--it->second[kind] == 0 && it->second == Counts{}) membership_.erase(it);
+    pending_[record.get()][kind]++;
+    ++pendingRemovals_;
     unindex(record.get(), record->fieldValue());
-    if (record->store_ == this) record->store_ = nullptr;
+    if (record->store_ == this && !membership_.count(record.get())) record->store_ = nullptr;
     return true;
 }
 
-void GCFile::forgetFamilyMembers() {
-    for (const auto& f : families_) f->forget();
-}
+void GCFile::forgetFamilyMembers() { ++memberGeneration_; }
 
 FieldPtr GCFile::removeRecord(const FieldPtr& record) {
     if (!record) return record;
     const std::string label = record->fieldValue();
     const std::string& tag = record->fieldType();
+    settle();
     if (tag == "INDI") {
         for (const auto& f : families_) {
             f->removeSubfieldWithType("HUSB", label);

@@ -1,6 +1,8 @@
 #pragma once
 // The record store of one GEDCOM file: four ordered lists, label lookups, reading and saving.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,20 +57,20 @@ public:
     void setNeedSave(bool flag);
 
     int numRecords() const;
-    int numIndividuals() const { return static_cast<int>(individuals_.size()); }
-    int numFamilies() const { return static_cast<int>(families_.size()); }
-    int numSources() const { return static_cast<int>(sources_.size()); }
-    int numOtherRecords() const { return static_cast<int>(other_fields_.size()); }
+    int numIndividuals() const { return static_cast<int>(individuals().size()); }
+    int numFamilies() const { return static_cast<int>(families().size()); }
+    int numSources() const { return static_cast<int>(sources().size()); }
+    int numOtherRecords() const { return static_cast<int>(otherRecords().size()); }
     FieldPtr recordAtIndex(int index) const;
-    const IndiPtr& indiAtIndex(int index) const { return individuals_[static_cast<size_t>(index)]; }
-    const FamPtr& famAtIndex(int index) const { return families_[static_cast<size_t>(index)]; }
-    const FieldPtr& sourceAtIndex(int index) const { return sources_[static_cast<size_t>(index)]; }
-    const FieldPtr& otherAtIndex(int index) const { return other_fields_[static_cast<size_t>(index)]; }
+    const IndiPtr& indiAtIndex(int index) const { return individuals()[static_cast<size_t>(index)]; }
+    const FamPtr& famAtIndex(int index) const { return families()[static_cast<size_t>(index)]; }
+    const FieldPtr& sourceAtIndex(int index) const { return sources()[static_cast<size_t>(index)]; }
+    const FieldPtr& otherAtIndex(int index) const { return otherRecords()[static_cast<size_t>(index)]; }
 
-    const std::vector<IndiPtr>& individuals() const { return individuals_; }
-    const std::vector<FamPtr>& families() const { return families_; }
-    const std::vector<FieldPtr>& sources() const { return sources_; }
-    const std::vector<FieldPtr>& otherRecords() const { return other_fields_; }
+    const std::vector<IndiPtr>& individuals() const { settle(); return individuals_; }
+    const std::vector<FamPtr>& families() const { settle(); return families_; }
+    const std::vector<FieldPtr>& sources() const { settle(); return sources_; }
+    const std::vector<FieldPtr>& otherRecords() const { settle(); return other_fields_; }
 
     FieldPtr recordWithLabel(std::string_view label) const;
     IndiPtr indiWithLabel(std::string_view label) const;
@@ -82,6 +84,9 @@ public:
     FieldPtr removeRecord(const FieldPtr& record);
     // Takes the old record out and appends the new one to the list its own tag calls for.
     void replaceRecord(const FieldPtr& oldRecord, const FieldPtr& newRecord);
+
+    // Families drop their remembered husband and wife when this number changes.
+    std::uint64_t memberGeneration() const { return memberGeneration_; }
 
     // Name queries.
     std::vector<std::string> surnames() const;
@@ -105,10 +110,11 @@ private:
     void buildTemplate();
 
     std::optional<std::string> path_;
-    std::vector<IndiPtr> individuals_;
-    std::vector<FamPtr> families_;
-    std::vector<FieldPtr> sources_;
-    std::vector<FieldPtr> other_fields_;
+    // The lists are mutable only so that removals can be settled lazily (see settle()).
+    mutable std::vector<IndiPtr> individuals_;
+    mutable std::vector<FamPtr> families_;
+    mutable std::vector<FieldPtr> sources_;
+    mutable std::vector<FieldPtr> other_fields_;
     FileEncoding encoding_;
     std::optional<std::string> readError_;
     std::optional<std::string> saveError_;
@@ -128,4 +134,19 @@ private:
     std::unordered_map<std::string, std::vector<Entry>, LabelHash, std::equal_to<>> labelIndex_;
     std::uint64_t nextSeq_ = 0;
     bool indexBuilt_ = false;
+
+    // Removal by identity is O(1): a removed record is counted here and its list is compacted in
+    // one pass the next time a list is read, so a merge replacing thousands of records stays
+    // linear. A record may sit in a list more than once; its first occurrences go first.
+    using Counts = std::array<int, 4>;
+    void settle() const {
+        if (pendingRemovals_) compact();
+    }
+    void compact() const;
+    void ensureMembership() const;
+    mutable std::unordered_map<const GCField*, Counts> membership_;   // built on first removal
+    mutable bool membershipBuilt_ = false;
+    mutable std::unordered_map<const GCField*, Counts> pending_;
+    mutable size_t pendingRemovals_ = 0;
+    std::uint64_t memberGeneration_ = 0;
 };

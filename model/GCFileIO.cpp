@@ -169,6 +169,7 @@ std::string GCFile::fileText() {
             }
         }
     }
+    settle();
     std::string out;
     if (header) header->appendDataForFile(out);
     auto write = [&](const auto& list, bool skipTrailers) {

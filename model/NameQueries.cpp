@@ -25,7 +25,7 @@ std::vector<std::string> blankSeparatedWords(std::string_view text) {
 std::vector<std::string> GCFile::surnames() const {
     std::vector<std::string> result;
     std::unordered_set<std::string> seen;
-    for (const IndiPtr& person : individuals_) {
+    for (const IndiPtr& person : individuals()) {
         std::string name = person->lastName();
         if (seen.insert(name).second) result.push_back(std::move(name));
     }
@@ -36,7 +36,7 @@ std::vector<IndiPtr> GCFile::indisWithNameContaining(std::string_view text) cons
     std::vector<IndiPtr> result;
     if (text.empty()) return result;
     std::vector<std::string> wanted = blankSeparatedWords(lowerCaseText(text));
-    for (const IndiPtr& person : individuals_) {
+    for (const IndiPtr& person : individuals()) {
         std::vector<std::string> words = blankSeparatedWords(lowerCaseText(person->fullName()));
         std::unordered_set<std::string_view> have(words.begin(), words.end());
         bool all = true;
@@ -54,7 +54,7 @@ std::vector<IndiPtr> GCFile::indisWithNameContaining(std::string_view text) cons
 std::vector<IndiPtr> GCFile::indisWithPrefix(std::string_view prefix) const {
     std::vector<IndiPtr> result;
     const std::string wanted = capitalizedText(prefix);
-    for (const IndiPtr& person : individuals_) {
+    for (const IndiPtr& person : individuals()) {
         if (capitalizedText(person->lastName()).starts_with(wanted)) result.push_back(person);
     }
     return result;
