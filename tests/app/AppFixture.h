@@ -1,0 +1,106 @@
+#pragma once
+// Documents opened through the real framework and window, with the platform's edges scripted
+// (platform/PlatformFixture.h) and the six record panels replaced by panels that log what the
+// document tells them, in order.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppController.h"
+#include "FloatingPanel.h"
+#include "MyDocument.h"
+#include "PanelHub.h"
+#include "TableView.h"
+#include "TestSupport.h"
+#include "platform/PlatformFixture.h"
+
+inline std::string labelOf(const FieldPtr& record) { return record ? record->fieldValue() : "none"; }
+
+// Logs "<name>.<call> <label>" for every hook; "made <name>" when the hub first asks for it.
+class LoggingPanel : public RecordPanel {
+public:
+    LoggingPanel(std::string name, std::vector<std::string>& log)
+        : name_(std::move(name)), log_(log), panel_(name_) {}
+    FloatingPanel& panel() override { return panel_; }
+    void updateWithIndi(const IndiPtr& r) override { note("updateWithIndi", r); }
+    void updateWithFam(const FamPtr& r) override { note("updateWithFam", r); }
+    void updateWithRecord(const FieldPtr& r) override { note("updateWithRecord", r); }
+    void setField(const FieldPtr& r) override { note("setField", r); }
+    void setRecord(const FieldPtr& r) override { note("setRecord", r); }
+    void setDataField(const FieldPtr& r) override { note("setDataField", r); }
+
+private:
+    void note(const char* call, const FieldPtr& r) { log_.push_back(name_ + "." + call + " " + labelOf(r)); }
+    std::string name_;
+    std::vector<std::string>& log_;
+    FloatingPanel panel_;
+};
+
+class AppFixture : public PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        DocumentController::sharedDocumentController().setDocumentFactory(
+            [] { return std::make_unique<MyDocument>(); }, "ged");
+        static const char* names[] = {"indi", "fam", "event", "note", "image", "raw"};
+        for (std::size_t i = 0; i < kAllPanelKinds.size(); ++i) {
+            const PanelKind kind = kAllPanelKinds[i];
+            PanelHub::shared().setAccessor(kind, [this, i, name = names[i]]() -> RecordPanel& {
+                if (!panels[i]) {
+                    log.push_back(std::string("made ") + name);
+                    panels[i] = std::make_unique<LoggingPanel>(name, log);
+                }
+                return *panels[i];
+            });
+        }
+    }
+    void TearDown() override {
+        PlatformFixture::TearDown();
+        for (PanelKind kind : kAllPanelKinds) PanelHub::shared().setAccessor(kind, nullptr);
+    }
+
+    // Writes the GEDCOM text to a file of the temporary folder and opens it as the user would.
+    MyDocument* openText(const std::string& text, const std::string& name = "family.ged") {
+        testsupport::spit(path(name), text);
+        return dynamic_cast<MyDocument*>(
+            DocumentController::sharedDocumentController().openDocumentWithContentsOfFile(path(name)));
+    }
+
+    // The texts of one row, joined with "|".
+    static std::string rowText(TableView& table, int row) {
+        std::string out;
+        for (int c = 0; c < table.numberOfColumns(); ++c) {
+            if (c) out += "|";
+            out += table.dataSource()->objectValueForTableColumn(table, table.tableColumn(c), row).text;
+        }
+        return out;
+    }
+    static std::vector<std::string> column(TableView& table, const std::string& identifier) {
+        std::vector<std::string> out;
+        const TableColumn* col = table.tableColumnWithIdentifier(identifier);
+        for (int r = 0; r < table.numberOfRows(); ++r)
+            out.push_back(table.dataSource()->objectValueForTableColumn(table, *col, r).text);
+        return out;
+    }
+    static std::string counter(QLabel* label) { return label->text().toStdString(); }
+
+    std::vector<std::string> log;
+    std::unique_ptr<LoggingPanel> panels[6];
+};
+
+// Five people, two families; Ann and Bob Smith are the parents of Cal.
+inline const char* kFamilyText =
+    "0 HEAD\n1 CHAR UTF-8\n"
+    "0 @I1@ INDI\n1 NAME Ann /Smith/\n1 SEX F\n1 BIRT\n2 DATE 3 MAR 1850\n1 FAMS @F1@\n"
+    "0 @I2@ INDI\n1 NAME Bob /Smith/\n1 SEX M\n1 FAMS @F1@\n"
+    "0 @I3@ INDI\n1 NAME Cal /Smith/\n1 FAMC @F1@\n"
+    "0 @I4@ INDI\n1 NAME Dora /Jones/\n1 SEX F\n1 FAMS @F2@\n"
+    "0 @I5@ INDI\n1 NAME Ed /small/\n1 SEX M\n1 FAMS @F2@\n"
+    "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n"
+    "0 @F2@ FAM\n1 HUSB @I5@\n1 WIFE @I4@\n"
+    "0 @S1@ SOUR\n1 TITL Parish register\n"
+    "0 TRLR\n";
