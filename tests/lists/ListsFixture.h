@@ -1,0 +1,77 @@
+#pragma once
+// Shared by the list tests: stores read from the hand-written fixtures, whole rows as text,
+// header clicks and cell edits through the real views.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GCFile.h"
+#include "PlatformFixture.h"
+#include "TableView.h"
+#include "TestSupport.h"
+
+class ListsFixture : public PlatformFixture {
+protected:
+    static std::unique_ptr<GCFile> fixture(const std::string& name) {
+        return testsupport::storeFromText(testsupport::slurp(std::string(KINLOOM_TEST_DATA) + "/" + name));
+    }
+
+    // One row as the view shows it, cells joined by "|"; an image cell by its image's name
+    // initial the way the sex column reads ("male" M, "female" F, "questionMark" ?).
+    static std::string rowText(TableView& view, int row) {
+        std::string out;
+        for (int c = 0; c < view.numberOfColumns(); ++c) {
+            if (c) out += "|";
+            TableColumn& column = view.tableColumn(c);
+            if (column.dataCell() == TableColumn::DataCell::Image) {
+                const std::string name =
+                    view.dataSource()->objectValueForTableColumn(view, column, row).image.name();
+                out += name == "male" ? "M" : name == "female" ? "F" : name == "questionMark" ? "?" : name;
+            } else {
+                out += view.model()->index(row, c).data().toString().toStdString();
+            }
+        }
+        return out;
+    }
+    static std::vector<std::string> rows(TableView& view) {
+        std::vector<std::string> out;
+        for (int r = 0; r < view.numberOfRows(); ++r) out.push_back(rowText(view, r));
+        return out;
+    }
+    // One column of every row.
+    static std::vector<std::string> column(TableView& view, const std::string& identifier) {
+        std::vector<std::string> out;
+        int c = 0;
+        while (view.tableColumn(c).identifier() != identifier) ++c;
+        for (int r = 0; r < view.numberOfRows(); ++r)
+            out.push_back(view.model()->index(r, c).data().toString().toStdString());
+        return out;
+    }
+    static int columnIndex(TableView& view, const std::string& identifier) {
+        for (int c = 0; c < view.numberOfColumns(); ++c)
+            if (view.tableColumn(c).identifier() == identifier) return c;
+        return -1;
+    }
+    // A click on the header as the user makes it.
+    static void clickHeader(TableView& view, const std::string& identifier) {
+        QHeaderView* header = view.horizontalHeader();
+        const int c = columnIndex(view, identifier);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(c) + 5, header->height() / 2));
+    }
+    static SortIndicator indicator(TableView& view, const std::string& identifier) {
+        return view.indicatorImage(*view.tableColumnWithIdentifier(identifier));
+    }
+    // Ends an edit of a cell with this text, as the view's editor does.
+    static void editCell(TableView& view, const std::string& identifier, int row,
+                         const std::string& text) {
+        view.model()->setData(view.model()->index(row, columnIndex(view, identifier)),
+                              QString::fromStdString(text), Qt::EditRole);
+    }
+};
