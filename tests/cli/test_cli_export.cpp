@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+using namespace testsupport;
+
+namespace {
+
+struct CliRun {
+    int code;
+    std::string out, err;
+};
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+CliRun cli(const TempDir& tmp, const std::vector<std::string>& args) {
+    std::string cmd = quoted(KINLOOM_CLI);
+    for (const auto& a : args) cmd += " " + quoted(a);
+    cmd += " >" + quoted(tmp.file("out.txt")) + " 2>" + quoted(tmp.file("err.txt"));
+    const int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(tmp.file("out.txt")), slurp(tmp.file("err.txt"))};
+}
+
+int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+const std::string kFixture = (dataDir() / "site-small" / "family.ged").string();
+
+TEST(CliHtml, WritesTheSiteWithTheGivenSettings) {
+    TempDir tmp;
+    const std::string site = tmp.file("site/nested");
+    CliRun r = cli(tmp, {"html", kFixture, site, "--title", "A & B", "--email", "me@example.org", "--no-timestamp"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string home = slurp(fs::path(site) / "index.html");
+    EXPECT_NE(home.find("<title>A &amp; B</title>"), std::string::npos);
+    EXPECT_NE(home.find("Contact the owner of this database"), std::string::npos);
+    EXPECT_TRUE(fs::exists(fs::path(site) / "INDI" / "I9.html"));
+    EXPECT_NE(r.err.find("Building Individual Pages"), std::string::npos);
+}
+
+TEST(CliHtml, FailuresGiveOneLineAndNonZero) {
+    TempDir tmp;
+    spit(tmp.path() / "slash.ged", "0 @I1@ INDI\n1 NAME Bob /x/\n2 SURN a/b\n");
+    spit(tmp.path() / "afile", "x");
+    struct Case {
+        std::vector<std::string> args;
+        std::string mention;
+    } cases[] = {
+        {{"html", tmp.file("missing.ged"), tmp.file("site")}, "missing.ged"},
+        {{"html", tmp.file("slash.ged"), tmp.file("site2")}, "a/b"},
+        {{"html", kFixture, tmp.file("afile")}, "afile"},
+        {{"html", kFixture}, "usage"},
+        {{"html", kFixture, tmp.file("site3"), "--bogus"}, "usage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        CliRun r = cli(tmp, c.args);
+        EXPECT_NE(r.code, 0);
+        // The progress phases may come first; the failure is the one last line.
+        const std::string last = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
+        EXPECT_NE(last.find(c.mention), std::string::npos) << r.err;
+    }
+}
+
+TEST(CliMerge, EachPolicy) {
+    TempDir tmp;
+    spit(tmp.path() / "a.ged", "0 HEAD\n0 @I1@ INDI\n1 NAME A /A/\n0 TRLR\n");
+    spit(tmp.path() / "b.ged", "0 HEAD\n0 @I1@ INDI\n1 NAME B /B/\n0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n");
+    struct Case {
+        const char* policy;
+        std::vector<std::string> present, absent;
+    } cases[] = {
+        {"keep-original", {"1 NAME A /A/", "0 @F1@ FAM"}, {"1 NAME B /B/"}},
+        {"replace", {"1 NAME B /B/", "1 HUSB @I1@"}, {"1 NAME A /A/"}},
+        {"keep-both", {"1 NAME A /A/", "0 @I1_1@ INDI\n1 NAME B /B/", "1 HUSB @I1_1@"}, {"1 HUSB @I1@"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.policy);
+        const std::string out = tmp.file(std::string("out-") + c.policy + ".ged");
+        CliRun r = cli(tmp, {"merge", tmp.file("a.ged"), tmp.file("b.ged"), out, "--conflicts", c.policy});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find("conflicts: 1"), std::string::npos) << r.out;
+        const std::string merged = slurp(out);
+        for (const auto& s : c.present) EXPECT_NE(merged.find(s), std::string::npos) << s << "\n" << merged;
+        for (const auto& s : c.absent) EXPECT_EQ(merged.find(s), std::string::npos) << s << "\n" << merged;
+    }
+}
+
+TEST(CliMerge, FailuresGiveOneLineAndLeaveNoOutput) {
+    TempDir tmp;
+    spit(tmp.path() / "a.ged", "0 HEAD\n0 TRLR\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string mention;
+    } cases[] = {
+        {{"merge", tmp.file("a.ged"), tmp.file("nope.ged"), tmp.file("out.ged"), "--conflicts", "replace"}, "nope.ged"},
+        {{"merge", tmp.file("nope.ged"), tmp.file("a.ged"), tmp.file("out.ged"), "--conflicts", "replace"}, "nope.ged"},
+        {{"merge", tmp.file("a.ged"), tmp.file("a.ged"), tmp.file("out.ged"), "--conflicts", "maybe"}, "maybe"},
+        {{"merge", tmp.file("a.ged"), tmp.file("a.ged"), tmp.file("out.ged")}, "usage"},
+        {{"merge", tmp.file("a.ged"), tmp.path().string(), tmp.file("out.ged"), "--conflicts", "replace"}, "folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        CliRun r = cli(tmp, c.args);
+        EXPECT_NE(r.code, 0);
+        EXPECT_EQ(lines(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.mention), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(tmp.file("out.ged")));
+    }
+}
+
+}  // namespace
