@@ -26,33 +26,36 @@ struct Token {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Case-insensitive (ASCII) equality with a word given in lower case; no allocation, since the
+// reader runs for every dated line of a file.
+bool equalsWord(std::string_view token, std::string_view lowerWord) {
+    if (token.size() != lowerWord.size()) return false;
+    for (size_t i = 0; i < token.size(); ++i)
+        if (lowerAscii(token[i]) != lowerWord[i]) return false;
+    return true;
 }
 
 std::string_view withoutDot(std::string_view s) {
     return (s.size() > 1 && s.back() == '.') ? s.substr(0, s.size() - 1) : s;
 }
 
-bool equalsWord(std::string_view token, std::string_view lowerWord) { return lower(token) == lowerWord; }
+constexpr std::array<std::string_view, 12> kLowerShortMonths = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                                 "jul", "aug", "sep", "oct", "nov", "dec"};
 
 // Month number 1..12 of JAN..DEC or January..December (any case, optional trailing dot), else 0.
 int monthOf(std::string_view token) {
-    std::string w = lower(withoutDot(token));
-    for (int i = 0; i < 12; ++i) {
-        if (w == lower(kGedcomMonths[static_cast<size_t>(i)]) || w == kLongMonths[static_cast<size_t>(i)])
-            return i + 1;
-    }
+    std::string_view w = withoutDot(token);
+    for (size_t i = 0; i < 12; ++i)
+        if (equalsWord(w, kLowerShortMonths[i]) || equalsWord(w, kLongMonths[i])) return static_cast<int>(i) + 1;
     return 0;
 }
 
 bool isQualifier(std::string_view token) {
-    std::string w = lower(withoutDot(token));
+    std::string_view w = withoutDot(token);
     for (std::string_view q : kQualifiers)
-        if (w == q) return true;
+        if (equalsWord(w, q)) return true;
     return false;
 }
 
@@ -95,7 +98,8 @@ std::optional<CalendarDate> isoDate(std::string_view s) {
 }
 
 // What may follow the date: nothing, AND/TO and anything, or a parenthesised phrase.
-bool acceptableRest(std::string_view text, const std::vector<Token>& tokens, size_t next) {
+template <class Tokens>
+bool acceptableRest(std::string_view text, const Tokens& tokens, size_t next) {
     if (next >= tokens.size()) return true;
     std::string_view first = tokens[next].text;
     if (equalsWord(first, "and") || equalsWord(first, "to")) return true;
@@ -118,7 +122,19 @@ int daysInMonth(int year, int month) {
 }
 
 std::optional<CalendarDate> dateWithNaturalLanguageString(std::string_view text) {
-    std::vector<Token> tokens;
+    // Few dates have more than a handful of words; a long text spills into the heap.
+    struct SmallTokens {
+        std::array<Token, 16> inline_{};
+        std::vector<Token> spill;
+        size_t n = 0;
+        void push_back(const Token& t) {
+            if (n < inline_.size()) inline_[n] = t;
+            else spill.push_back(t);
+            ++n;
+        }
+        size_t size() const { return n; }
+        const Token& operator[](size_t i) const { return i < inline_.size() ? inline_[i] : spill[i - inline_.size()]; }
+    } tokens;
     for (size_t i = 0; i < text.size();) {
         if (isBlank(text[i])) {
             ++i;

@@ -53,6 +53,15 @@ void FAM::sortChildren(const GCFile& store) {
     std::vector<Found> found;
     std::vector<FieldPtr> unknown;
     others.reserve(subfields().size());
+    // One child needs no birth date: it simply goes to the end.
+    if (std::count_if(subfields().begin(), subfields().end(), [](const FieldPtr& l) { return l->fieldType() == "CHIL"; }) < 2) {
+        FieldPtr only;
+        for (const FieldPtr& line : subfields()) (line->fieldType() == "CHIL" ? only : others.emplace_back()) = line;
+        if (!only) return;
+        others.push_back(std::move(only));
+        setSubfields(std::move(others));
+        return;
+    }
     for (const FieldPtr& line : subfields()) {
         if (line->fieldType() != "CHIL") {
             others.push_back(line);

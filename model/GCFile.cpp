@@ -75,37 +75,39 @@ void GCFile::ensureIndex() const {
 }
 
 void GCFile::indexEntry(const FieldPtr& record, ListKind kind, std::uint64_t seq) {
-    auto& entries = labelIndex_[record->fieldValue()];
+    EntryList& entries = labelIndex_[record->fieldValue()];
     Entry entry{record, kind, seq};
+    if (entries.empty()) {
+        entries.pushFirst(std::move(entry));
+        return;
+    }
     auto before = [](const Entry& a, const Entry& b) { return a.kind != b.kind ? a.kind < b.kind : a.seq < b.seq; };
-    entries.insert(std::upper_bound(entries.begin(), entries.end(), entry, before), std::move(entry));
+    std::vector<Entry> all = entries.toVector();
+    all.insert(std::upper_bound(all.begin(), all.end(), entry, before), std::move(entry));
+    entries.assign(std::move(all));
 }
 
 void GCFile::unindex(const GCField* record, const std::string& label) {
     if (!indexBuilt_) return;
     auto it = labelIndex_.find(label);
     if (it == labelIndex_.end()) return;
-    auto& entries = it->second;
-    auto e = std::find_if(entries.begin(), entries.end(), [&](const Entry& x) { return x.record.get() == record; });
-    if (e != entries.end()) entries.erase(e);
-    if (entries.empty()) labelIndex_.erase(it);
+    std::vector<Entry> all = it->second.toVector();
+    auto e = std::find_if(all.begin(), all.end(), [&](const Entry& x) { return x.record.get() == record; });
+    if (e == all.end()) return;
+    all.erase(e);
+    if (all.empty()) labelIndex_.erase(it);
+    else it->second.assign(std::move(all));
 }
 
 void GCFile::labelChanged(GCField* record, const std::string& oldLabel) {
     if (!indexBuilt_) return;
     auto it = labelIndex_.find(oldLabel);
     if (it == labelIndex_.end()) return;
-    std::vector<Entry> moved;
-    auto& entries = it->second;
-    for (auto e = entries.begin(); e != entries.end();) {
-        if (e->record.get() == record) {
-            moved.push_back(*e);
-            e = entries.erase(e);
-        } else {
-            ++e;
-        }
-    }
-    if (entries.empty()) labelIndex_.erase(it);
+    std::vector<Entry> kept, moved;
+    for (Entry& e : it->second.toVector()) (e.record.get() == record ? moved : kept).push_back(std::move(e));
+    if (moved.empty()) return;
+    if (kept.empty()) labelIndex_.erase(it);
+    else it->second.assign(std::move(kept));
     for (const Entry& m : moved) indexEntry(m.record, m.kind, m.seq);
 }
 
@@ -127,8 +129,8 @@ FamPtr GCFile::famWithLabel(std::string_view label) const {
     ensureIndex();
     auto it = labelIndex_.find(label);
     if (it == labelIndex_.end()) return nullptr;
-    for (const Entry& e : it->second)
-        if (e.kind == Families) return std::static_pointer_cast<FAM>(e.record);
+    for (size_t i = 0; i < it->second.size(); ++i)
+        if (it->second[i].kind == Families) return std::static_pointer_cast<FAM>(it->second[i].record);
     return nullptr;
 }
 

@@ -131,7 +131,37 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    std::unordered_map<std::string, std::vector<Entry>, LabelHash, std::equal_to<>> labelIndex_;
+    // Nearly every label names one record: the first entry is held in place, so building the
+    // index costs one allocation per label.
+    class EntryList {
+    public:
+        size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        const Entry& operator[](size_t i) const { return i == 0 ? first_ : rest_[i - 1]; }
+        const Entry& front() const { return first_; }
+        std::vector<Entry> toVector() const {
+            std::vector<Entry> all;
+            for (size_t i = 0; i < size_; ++i) all.push_back((*this)[i]);
+            return all;
+        }
+        void assign(std::vector<Entry> all) {
+            size_ = all.size();
+            rest_.clear();
+            if (all.empty()) return;
+            first_ = std::move(all.front());
+            rest_.assign(std::make_move_iterator(all.begin() + 1), std::make_move_iterator(all.end()));
+        }
+        void pushFirst(Entry e) {
+            first_ = std::move(e);
+            size_ = 1;
+        }
+
+    private:
+        Entry first_;
+        std::vector<Entry> rest_;
+        size_t size_ = 0;
+    };
+    std::unordered_map<std::string, EntryList, LabelHash, std::equal_to<>> labelIndex_;
     std::uint64_t nextSeq_ = 0;
     bool indexBuilt_ = false;
 
