@@ -62,7 +62,8 @@ bool HTMLController::exportHTML(const std::string& folder) {
     WindowProgress progress(*this);
     SiteWriter writer(*ged_, std::move(settings), &progress);
     const bool written = writer.exportHTML(folder);
-    if (!written) qWarning().noquote() << "web export stopped:" << QString::fromStdString(writer.error());
+    if (!written)
+        qWarning().noquote() << "web export stopped:" << QString::fromStdString(writer.error());
 
     app.endModalSession(session);
     Application::orderOut(window_);
@@ -70,7 +71,8 @@ bool HTMLController::exportHTML(const std::string& folder) {
 }
 
 void HTMLController::WindowProgress::phase(std::string_view header) {
-    owner_.header_->setText(QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size())));
+    owner_.header_->setText(
+        QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size())));
     owner_.window_->repaint();
 }
 

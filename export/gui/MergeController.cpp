@@ -66,7 +66,8 @@ void MergeController::initNib() {
     buttons->addWidget(keepOriginalButton);
     grid->addLayout(buttons, 3, 0, 1, 2);
 
-    QObject::connect(keepBothButton, &QPushButton::clicked, merge_window, [this] { handleKeepBoth(); });
+    QObject::connect(keepBothButton, &QPushButton::clicked, merge_window,
+                     [this] { handleKeepBoth(); });
     QObject::connect(keepOriginalButton, &QPushButton::clicked, merge_window,
                      [this] { handleKeepOriginal(); });
     QObject::connect(replaceOriginalButton, &QPushButton::clicked, merge_window,

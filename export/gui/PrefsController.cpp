@@ -44,10 +44,13 @@ void PrefsController::initNib() {
     form->addRow("Contact e-mail address:", htmlEmailText);
 
     // editingFinished comes with Return and with leaving the field.
-    QObject::connect(htmlTitleText, &QLineEdit::editingFinished, panel, [this] { handleHtmlChangeTitle(); });
-    QObject::connect(htmlEmailText, &QLineEdit::editingFinished, panel, [this] { handleHtmlChangeEmail(); });
+    QObject::connect(htmlTitleText, &QLineEdit::editingFinished, panel,
+                     [this] { handleHtmlChangeTitle(); });
+    QObject::connect(htmlEmailText, &QLineEdit::editingFinished, panel,
+                     [this] { handleHtmlChangeEmail(); });
     // clicked comes from the user only, never from setChecked when the panel is filled.
-    QObject::connect(htmlTimestampSwitch, &QCheckBox::clicked, panel, [this] { handleHtmlChangeTimestamp(); });
+    QObject::connect(htmlTimestampSwitch, &QCheckBox::clicked, panel,
+                     [this] { handleHtmlChangeTimestamp(); });
 
     panel->setTabOrder(htmlTitleText, htmlTimestampSwitch);
     panel->setTabOrder(htmlTimestampSwitch, htmlEmailText);

@@ -51,13 +51,18 @@ protected:
     MyDocument& openDocument(const std::string& gedcom, const std::string& name = "doc.ged") {
         testsupport::spit(dir.path() / name, gedcom);
         auto* document = dynamic_cast<MyDocument*>(
-            DocumentController::sharedDocumentController().openDocumentWithContentsOfFile(dir.file(name)));
+            DocumentController::sharedDocumentController().openDocumentWithContentsOfFile(
+                dir.file(name)));
         EXPECT_NE(document, nullptr);
         return *document;
     }
 
-    std::string read(const std::string& name) const { return testsupport::slurp(dir.path() / name); }
-    bool exists(const std::string& name) const { return std::filesystem::exists(dir.path() / name); }
+    std::string read(const std::string& name) const {
+        return testsupport::slurp(dir.path() / name);
+    }
+    bool exists(const std::string& name) const {
+        return std::filesystem::exists(dir.path() / name);
+    }
 
     testsupport::TempDir dir;
     std::vector<std::string> opened;

@@ -2,11 +2,11 @@
 // file, and a long run of conflicts answered from the event loop without nested loops.
 
 #include <QEventLoop>
-#include <climits>
-#include <cstdint>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <climits>
+#include <cstdint>
 
 #include "Application.h"
 #include "Controls.h"
@@ -99,7 +99,8 @@ TEST_F(MergeTest, ConflictIsShownAndEachButtonSettlesIt) {
         EXPECT_EQ(store.numIndividuals(), c.individuals);
         EXPECT_EQ(nameOf(store, "@I7@"), "New Person");
         ASSERT_EQ(store.numFamilies(), 1);
-        const std::string husband = store.famAtIndex(0)->valueOfSubfieldWithType("HUSB").value_or("");
+        const std::string husband =
+            store.famAtIndex(0)->valueOfSubfieldWithType("HUSB").value_or("");
         if (c.familyHusband == "new") {
             EXPECT_NE(husband, "@I1@");
             EXPECT_EQ(nameOf(store, husband), "Jack Smith");
@@ -113,7 +114,9 @@ TEST_F(MergeTest, ConflictIsShownAndEachButtonSettlesIt) {
 
 TEST_F(MergeTest, WithoutConflictsNoWindowIsShown) {
     MyDocument& document = openDocument(kOurs);
-    startMerge(document, "0 HEAD\n0 @I2@ INDI\n1 NAME Same /Person/\n0 @I9@ INDI\n1 NAME Added /One/\n0 TRLR\n");
+    startMerge(
+        document,
+        "0 HEAD\n0 @I2@ INDI\n1 NAME Same /Person/\n0 @I9@ INDI\n1 NAME Added /One/\n0 TRLR\n");
     EXPECT_FALSE(merge.isMerging());
     EXPECT_FALSE(merge.merge_window->isVisible());
     EXPECT_EQ(document.ged().numIndividuals(), 3);

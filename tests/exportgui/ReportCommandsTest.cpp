@@ -32,9 +32,11 @@ struct LineageCommand {
 };
 
 const LineageCommand kLineageCommands[] = {
-    {"descendants extract", &ReportCommands::handleDescendantsGEDCOM, "ged", Lineage::Descendants, false},
+    {"descendants extract", &ReportCommands::handleDescendantsGEDCOM, "ged", Lineage::Descendants,
+     false},
     {"ancestors extract", &ReportCommands::handleAncestorsGEDCOM, "ged", Lineage::Ancestors, false},
-    {"descendants report", &ReportCommands::handleDescendantReport, "txt", Lineage::Descendants, true},
+    {"descendants report", &ReportCommands::handleDescendantReport, "txt", Lineage::Descendants,
+     true},
     {"ancestors report", &ReportCommands::handleAncestorsReport, "txt", Lineage::Ancestors, true},
 };
 
@@ -87,7 +89,8 @@ TEST_F(ReportCommandsTest, LineageCommandsWriteOnOkOnly) {
                                          ? reportFileText(document.ged(), subject, command.kind)
                                          : extractFileText(document.ged(), subject, command.kind);
         EXPECT_EQ(testsupport::slurp(written), expected);
-        EXPECT_EQ(opened, command.report ? std::vector<std::string>{written} : std::vector<std::string>{});
+        EXPECT_EQ(opened,
+                  command.report ? std::vector<std::string>{written} : std::vector<std::string>{});
         EXPECT_TRUE(Alerts::shown().empty());
     }
     EXPECT_FALSE(document.isDocumentEdited());
@@ -97,7 +100,8 @@ TEST_F(ReportCommandsTest, ReportBeginsWithProgramDateAndSubject) {
     testsupport::ScopedClock clock;  // 7 March 2006, noon; the tests run in UTC
     MyDocument& document = openDocument(kFamily);
     document.selectIndi(document.ged().indiWithLabel("@I1@"));
-    FilePanel::scriptAnswers({FilePanelAnswer::ok(dir.file("d.txt")), FilePanelAnswer::ok(dir.file("a.txt"))});
+    FilePanel::scriptAnswers(
+        {FilePanelAnswer::ok(dir.file("d.txt")), FilePanelAnswer::ok(dir.file("a.txt"))});
     ReportCommands::handleDescendantReport(document);
     ReportCommands::handleAncestorsReport(document);
 
@@ -120,11 +124,14 @@ TEST_F(ReportCommandsTest, ExtractHeaderAndSubmitter) {
         std::string gedcom;
         std::string expectedStart;
     } cases[] = {
-        {"header with submitter", "0 HEAD\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Ann\n" + person + "0 TRLR\n",
+        {"header with submitter",
+         "0 HEAD\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Ann\n" + person + "0 TRLR\n",
          "0 HEAD\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Ann\n" + person},
-        {"header without SUBM line", "0 HEAD\n1 SOUR X\n0 @U1@ SUBM\n1 NAME Ann\n" + person + "0 TRLR\n",
+        {"header without SUBM line",
+         "0 HEAD\n1 SOUR X\n0 @U1@ SUBM\n1 NAME Ann\n" + person + "0 TRLR\n",
          "0 HEAD\n1 SOUR X\n" + person},
-        {"SUBM naming no record", "0 HEAD\n1 SUBM @U9@\n" + person + "0 TRLR\n", "0 HEAD\n1 SUBM @U9@\n" + person},
+        {"SUBM naming no record", "0 HEAD\n1 SUBM @U9@\n" + person + "0 TRLR\n",
+         "0 HEAD\n1 SUBM @U9@\n" + person},
         {"no header", person + "0 TRLR\n", person},
     };
     for (const Case& c : cases) {
@@ -155,9 +162,9 @@ TEST_F(ReportCommandsTest, SubjectThroughTheCurrentFamily) {
         MyDocument& document = openDocument("0 HEAD\n0 TRLR\n", std::string(c.name) + ".ged");
         ASSERT_EQ(document.currentIndi(), nullptr);
         testsupport::spit(dir.path() / "people.ged", std::string("0 HEAD\n") +
-                                                          "0 @I1@ INDI\n1 NAME John /Smith/\n"
-                                                          "0 @I2@ INDI\n1 NAME Mary /Jones/\n" +
-                                                          c.family + "0 TRLR\n");
+                                                         "0 @I1@ INDI\n1 NAME John /Smith/\n"
+                                                         "0 @I2@ INDI\n1 NAME Mary /Jones/\n" +
+                                                         c.family + "0 TRLR\n");
         FilePanel::scriptAnswers({FilePanelAnswer::ok(dir.file("people.ged")),
                                   FilePanelAnswer::ok(dir.file("report.txt"))});
         ReportCommands::handleMergeFile(document);
