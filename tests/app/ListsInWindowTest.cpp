@@ -1,0 +1,88 @@
+// The individuals list inside the main window: header clicks, a cell edit and the sex toggle,
+// driven through the table view as the user would.
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+
+#include "AppFixture.h"
+#include "indiTableDataSource.h"
+
+namespace {
+
+class ListsInWindowTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        doc = openText(kFamilyText);
+        ASSERT_NE(doc, nullptr);
+        doc->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(doc->window()));
+    }
+    void clickHeader(const std::string& identifier) {
+        QHeaderView* header = doc->indiTable->horizontalHeader();
+        int section = 0;
+        while (doc->indiTable->tableColumn(section).identifier() != identifier) ++section;
+        const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+    int columnIndex(const std::string& identifier) {
+        for (int c = 0; c < doc->indiTable->numberOfColumns(); ++c)
+            if (doc->indiTable->tableColumn(c).identifier() == identifier) return c;
+        return -1;
+    }
+    std::vector<std::string> givenNames() { return column(*doc->indiTable, "givenName"); }
+    MyDocument* doc = nullptr;
+};
+
+TEST_F(ListsInWindowTest, HeaderClicksSortTheFilteredRowsAndAChangeUndoesTheSort) {
+    doc->indiSearchField->setText("s");
+    clickHeader("givenName");
+    EXPECT_EQ(givenNames(), (std::vector<std::string>{"Ann", "Bob", "Cal", "Ed"}));
+    clickHeader("givenName");
+    EXPECT_EQ(givenNames(), (std::vector<std::string>{"Ed", "Cal", "Bob", "Ann"}));
+    EXPECT_EQ(counter(doc->indiMessageText), "4 of 5 people");
+    EXPECT_FALSE(doc->isDocumentEdited()) << "sorting is not an edit";
+
+    doc->handleContentChange();
+    EXPECT_EQ(givenNames(), (std::vector<std::string>{"Ann", "Bob", "Cal", "Dora", "Ed"}));
+}
+
+TEST_F(ListsInWindowTest, EditingASurnameCellWritesTheNameAndMarksTheDocument) {
+    const int row = 1;  // Bob Smith
+    doc->indiTable->setFocus();
+    ASSERT_TRUE(doc->indiTable->editColumn(columnIndex("surname"), row));
+    auto* editor = doc->indiTable->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Brown");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    const IndiPtr bob = doc->ged().indiAtIndex(1);
+    EXPECT_EQ(bob->valueOfSubfieldWithType("NAME"), "Bob /Brown/");
+    EXPECT_EQ(rowText(*doc->indiTable, row), "Bob|Brown||||");
+    EXPECT_TRUE(doc->isDocumentEdited());
+    EXPECT_EQ(counter(doc->indiMessageText), "5 people");
+}
+
+TEST_F(ListsInWindowTest, TheSexCellTogglesInsteadOfOpening) {
+    struct Case {
+        int row;
+        const char* before;
+        const char* after;
+    } cases[] = {{1, "M", "F"}, {0, "F", "M"}, {2, "?", "M"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const IndiPtr person = doc->indiDataSource()->indiAtIndex(c.row);
+        EXPECT_EQ(person->sex(), c.before);
+        EXPECT_FALSE(doc->indiTable->editColumn(columnIndex("sex"), c.row));
+        EXPECT_EQ(person->sex(), c.after);
+        EXPECT_FALSE(doc->indiTable->isEditing());
+    }
+    EXPECT_TRUE(doc->isDocumentEdited());
+}
+
+}  // namespace
