@@ -44,7 +44,14 @@ void writeLineageFile(MyDocument& document, const std::string& path, Lineage kin
     const IndiPtr subject = lineageSubject(store, document.currentIndi(), document.currentFam());
     const std::string text =
         report ? reportFileText(store, subject, kind) : extractFileText(store, subject, kind);
-    if (writeLineageFile(store, path, text) && report) Workspace::sharedWorkspace().openFile(path);
+    std::string error;
+    if (!writeLineageFile(store, path, text, &error)) {
+        // A file the user asked for and did not get must not pass in silence.
+        beginAlertSheet("The file could not be written.", "OK", "", "", document.window(), nullptr,
+                        "\xe2\x80\x9c" + std::filesystem::path(path).filename().string() + "\xe2\x80\x9d: " + error);
+        return;
+    }
+    if (report) Workspace::sharedWorkspace().openFile(path);
 }
 
 }  // namespace

@@ -205,13 +205,15 @@ TEST_F(ReportCommandsTest, WrittenInTheDocumentsEncoding) {
     EXPECT_NE(text.find("J\xc3\xb8rgen"), std::string::npos);
 }
 
-// A file that cannot be written: nothing is reported and the report is not opened.
-TEST_F(ReportCommandsTest, FailedWriteIsSilentAndNotOpened) {
+// A file that cannot be written is reported once, naming the file, and the report is not opened.
+TEST_F(ReportCommandsTest, FailedWriteIsReportedAndNotOpened) {
     MyDocument& document = openDocument(kFamily);
     testsupport::spit(dir.path() / "plain", "a file, not a folder");
     FilePanel::scriptAnswers({FilePanelAnswer::ok(dir.file("plain/report.txt"))});
     ReportCommands::handleDescendantReport(document);
     EXPECT_TRUE(opened.empty());
-    EXPECT_TRUE(Alerts::shown().empty());
+    ASSERT_EQ(Alerts::shown().size(), 1u);
+    EXPECT_EQ(Alerts::shown()[0].title, "The file could not be written.");
+    EXPECT_NE(Alerts::shown()[0].message.find("report.txt"), std::string::npos);
     EXPECT_EQ(read("plain"), "a file, not a folder");
 }
