@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,17 +41,20 @@ private:
 template <class Row, class MakeKey, class Compare>
 void sortByKey(std::vector<Row>& rows, MakeKey makeKey, Compare compare, bool plain) {
     using Key = decltype(makeKey(*rows.front()));
-    std::vector<std::pair<Key, Row>> keyed;
-    keyed.reserve(rows.size());
-    for (Row& row : rows) {
-        Key key = makeKey(*row);
-        keyed.emplace_back(std::move(key), std::move(row));
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-        const int c = compare(a.first, b.first);
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    for (const Row& row : rows) keys.push_back(makeKey(*row));
+    // Sorting positions rather than keys moves four bytes per step instead of a key.
+    std::vector<std::uint32_t> order(rows.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int c = compare(keys[a], keys[b]);
         return plain ? c < 0 : c > 0;
     });
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = std::move(keyed[i].second);
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (std::uint32_t i : order) sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 // Whether `text`, lower-cased, begins with `lowerPrefix` (already lower-cased).
