@@ -165,6 +165,7 @@ TEST_F(SourcesTest, ChooserCallsItsOpenerBackAfterEitherButtonWithTheLastChosenS
     // A chosen source stays chosen after it leaves the store.
     FieldPtr chosen = chooser.selectedSource();
     ged->removeRecord(chosen);
+    EXPECT_EQ(rowText(*chooser.sourceTable(), 2), "---|---") << "a row the store no longer has";
     chooser.refresh();
     EXPECT_EQ(chooser.sourceTable()->numberOfRows(), 2);
     EXPECT_EQ(chooser.selectedSource(), chosen);
