@@ -73,9 +73,12 @@ void loadMyDocumentWindow(MyDocument& doc, DocumentWindow& window) {
         doc.indiTable = new TableView;
         setUpTable(doc.indiTable, "indiTable");
         indiTableDataSource::addTableColumns(*doc.indiTable);
+        // Full given names are long; room for them, dates keep the rest.
+        doc.indiTable->horizontalHeader()->resizeSection(0, 230);
+        doc.indiTable->horizontalHeader()->resizeSection(1, 150);
         doc.indiMessageText = makeCounter("indiMessageText");
         doc.addIndiButton = makeButton(QObject::tr("Add Individual"), "addIndiButton");
-        doc.deleteIndiButton = makeButton(QObject::tr("Delete"), "deleteIndiButton");
+        doc.deleteIndiButton = makeButton(QObject::tr("Delete Individual"), "deleteIndiButton");
         box->addWidget(doc.indiSearchField);
         box->addWidget(doc.indiTable, 1);
         box->addLayout(makeFooter(doc.indiMessageText, {doc.addIndiButton, doc.deleteIndiButton}));
@@ -91,9 +94,11 @@ void loadMyDocumentWindow(MyDocument& doc, DocumentWindow& window) {
         doc.famTable = new TableView;
         setUpTable(doc.famTable, "famTable");
         famTableDataSource::addTableColumns(*doc.famTable);
+        doc.famTable->horizontalHeader()->resizeSection(0, 320);
+        doc.famTable->horizontalHeader()->resizeSection(1, 320);
         doc.famMessageText = makeCounter("famMessageText");
         doc.addFamButton = makeButton(QObject::tr("Add Family"), "addFamButton");
-        doc.deleteFamButton = makeButton(QObject::tr("Delete"), "deleteFamButton");
+        doc.deleteFamButton = makeButton(QObject::tr("Delete Family"), "deleteFamButton");
         box->addWidget(doc.famSearchField);
         box->addWidget(doc.famTable, 1);
         box->addLayout(makeFooter(doc.famMessageText, {doc.addFamButton, doc.deleteFamButton}));
@@ -119,7 +124,7 @@ void loadMyDocumentWindow(MyDocument& doc, DocumentWindow& window) {
         split->setChildrenCollapsible(false);
         doc.sourceMessageText = makeCounter("sourceMessageText");
         doc.addSourceButton = makeButton(QObject::tr("Add Source"), "addSourceButton");
-        doc.deleteSourceButton = makeButton(QObject::tr("Delete"), "deleteSourceButton");
+        doc.deleteSourceButton = makeButton(QObject::tr("Delete Source"), "deleteSourceButton");
         box->addWidget(doc.sourceSearchField);
         box->addWidget(split, 1);
         box->addLayout(
