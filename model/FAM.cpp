@@ -45,38 +45,35 @@ std::optional<CalendarDate> FAM::marriageDate() const {
 // The CHIL lines themselves are moved, never rebuilt, so lines under them (_FREL, _MREL, notes)
 // and CHIL lines naming nobody survive opening and saving.
 void FAM::sortChildren(const GCFile& store) {
+    const std::vector<FieldPtr>& lines = subfields();
+    size_t chil = 0;
+    for (const FieldPtr& line : lines) chil += line->fieldType() == "CHIL";
+    if (chil == 0) return;
     struct Found {
-        FieldPtr line;
+        size_t index;
         DateOrderKey key;
     };
-    std::vector<FieldPtr> others;
-    std::vector<Found> found;
-    std::vector<FieldPtr> unknown;
-    others.reserve(subfields().size());
-    // One child needs no birth date: it simply goes to the end.
-    if (std::count_if(subfields().begin(), subfields().end(), [](const FieldPtr& l) { return l->fieldType() == "CHIL"; }) < 2) {
-        FieldPtr only;
-        for (const FieldPtr& line : subfields()) (line->fieldType() == "CHIL" ? only : others.emplace_back()) = line;
-        if (!only) return;
-        others.push_back(std::move(only));
-        setSubfields(std::move(others));
-        return;
+    // Opening sorts every family: the scratch lists are reused rather than made per family.
+    thread_local std::vector<Found> found;
+    thread_local std::vector<size_t> unknown;
+    found.clear();
+    unknown.clear();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i]->fieldType() != "CHIL") continue;
+        // One child needs no birth date: it simply goes to the end.
+        IndiPtr child = chil > 1 ? store.indiWithLabel(lines[i]->fieldValue()) : nullptr;
+        if (child) found.push_back({i, child->birthOrderKey()});
+        else unknown.push_back(i);
     }
-    for (const FieldPtr& line : subfields()) {
-        if (line->fieldType() != "CHIL") {
-            others.push_back(line);
-        } else if (IndiPtr child = store.indiWithLabel(line->fieldValue())) {
-            found.push_back({line, child->birthOrderKey()});
-        } else {
-            unknown.push_back(line);
-        }
-    }
-    if (found.empty() && unknown.empty()) return;
     std::stable_sort(found.begin(), found.end(),
                      [](const Found& a, const Found& b) { return a.key.compare(b.key) < 0; });
-    for (Found& f : found) others.push_back(std::move(f.line));
-    for (FieldPtr& line : unknown) others.push_back(std::move(line));
-    setSubfields(std::move(others));
+    std::vector<FieldPtr> ordered;
+    ordered.reserve(lines.size());
+    for (const FieldPtr& line : lines)
+        if (line->fieldType() != "CHIL") ordered.push_back(line);
+    for (const Found& f : found) ordered.push_back(lines[f.index]);
+    for (size_t i : unknown) ordered.push_back(lines[i]);
+    if (ordered != lines) setSubfields(std::move(ordered));
 }
 
 int FAM::compare(const FAM& other) const { return compareText(fieldValue(), other.fieldValue()); }
