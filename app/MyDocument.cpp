@@ -79,6 +79,9 @@ void MyDocument::detachViews() {
         descOutline->setDelegate(nullptr);
         descOutline->setDataSource(nullptr);
     }
+    // They read the store that is being replaced; the set-up makes new ones.
+    indiDataSource_.reset();
+    famDataSource_.reset();
 }
 
 void MyDocument::loadWindow(DocumentWindow& window) {
