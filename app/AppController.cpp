@@ -5,6 +5,7 @@
 
 #include "DocumentController.h"
 #include "MyDocument.h"
+#include "PrefsController.h"
 #include "UserDefaults.h"
 
 AppController& AppController::shared() {
@@ -68,9 +69,7 @@ void AppController::documentClosed() {
     });
 }
 
-void AppController::handleShowPrefs() {
-    // The preferences panel comes with the web export's settings.
-}
+void AppController::handleShowPrefs() { PrefsController::sharedPrefs().showPrefs(); }
 
 void AppController::handleDescendantsGEDCOM() {
     if (MyDocument* document = MyDocument::current()) document->handleDescendantsGEDCOM();

@@ -59,13 +59,13 @@ public:
     void handleFilterFamilies();
     void handleFilterSources() {}
 
-    // Report and export commands, reached through AppController; they write nothing yet.
-    void handleDescendantsGEDCOM() {}
-    void handleAncestorsGEDCOM() {}
-    void handleDescendantReport() {}
-    void handleAncestorsReport() {}
-    void handleAllHTML() {}
-    void handleMergeFile() {}
+    // Report and export commands, reached through AppController.
+    void handleDescendantsGEDCOM();
+    void handleAncestorsGEDCOM();
+    void handleDescendantReport();
+    void handleAncestorsReport();
+    void handleAllHTML();
+    void handleMergeFile();
 
     // Moves the keyboard focus to the search field of the selected tab (Edit > Find).
     void focusSearchField();

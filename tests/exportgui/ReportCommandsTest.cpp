@@ -3,6 +3,7 @@
 
 #include <QPushButton>
 
+#include "AppController.h"
 #include "ExportGuiFixture.h"
 #include "FAM.h"
 #include "LineageFiles.h"
@@ -216,4 +217,21 @@ TEST_F(ReportCommandsTest, FailedWriteIsReportedAndNotOpened) {
     EXPECT_EQ(Alerts::shown()[0].title, "The file could not be written.");
     EXPECT_NE(Alerts::shown()[0].message.find("report.txt"), std::string::npos);
     EXPECT_EQ(read("plain"), "a file, not a folder");
+}
+
+// The application's menu commands reach these commands through the front document.
+TEST_F(ReportCommandsTest, MenuCommandsReachTheFrontDocument) {
+    MyDocument& document = openDocument(kFamily);
+    ASSERT_EQ(MyDocument::current(), &document);
+    const std::pair<void (AppController::*)(), const char*> commands[] = {
+        {&AppController::handleDescendantReport, "d.txt"},
+        {&AppController::handleAncestorsReport, "a.txt"},
+        {&AppController::handleDescendantsGEDCOM, "d.ged"},
+        {&AppController::handleAncestorsGEDCOM, "a.ged"},
+    };
+    for (const auto& [command, name] : commands) {
+        FilePanel::scriptAnswers({FilePanelAnswer::ok(dir.file(name))});
+        (AppController::shared().*command)();
+        EXPECT_TRUE(std::filesystem::exists(dir.file(name))) << name;
+    }
 }
