@@ -6,21 +6,6 @@
 #include "INDI.h"
 #include "TextCase.h"
 
-namespace {
-
-// Cut at every single blank: two blanks in a row, or one at either end, give an empty word.
-std::vector<std::string> blankSeparatedWords(std::string_view text) {
-    std::vector<std::string> words;
-    size_t start = 0;
-    while (true) {
-        size_t blank = text.find(' ', start);
-        words.emplace_back(text.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
-        if (blank == std::string_view::npos) return words;
-        start = blank + 1;
-    }
-}
-
-}  // namespace
 
 std::vector<std::string> GCFile::surnames() const {
     std::vector<std::string> result;

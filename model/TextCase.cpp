@@ -58,3 +58,14 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 bool containsIgnoringCase(std::string_view text, std::string_view needle) {
     return lowerCaseText(text).find(lowerCaseText(needle)) != std::string::npos;
 }
+
+std::vector<std::string> blankSeparatedWords(std::string_view text) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    while (true) {
+        size_t blank = text.find(' ', start);
+        words.emplace_back(text.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
+        if (blank == std::string_view::npos) return words;
+        start = blank + 1;
+    }
+}

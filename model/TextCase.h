@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Each character replaced by its simple lower-case mapping.
 std::string lowerCaseText(std::string_view text);
@@ -14,3 +15,6 @@ std::string capitalizedText(std::string_view text);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 // Whether text holds needle once both are lower-cased.
 bool containsIgnoringCase(std::string_view text, std::string_view needle);
+// The text cut at every single blank: two blanks in a row, or one at either end, give an empty
+// word (the name-word search relies on that).
+std::vector<std::string> blankSeparatedWords(std::string_view text);

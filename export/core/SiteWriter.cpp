@@ -28,17 +28,6 @@ std::string labelCore(std::string_view label) {
 
 std::string surnameFilePart(const std::string& surname) { return surname == "?" ? "unknown" : surname; }
 
-// Cut at every single blank, as the name-word search does: doubled or outer blanks give empty words.
-std::vector<std::string> blankSeparatedWords(std::string_view text) {
-    std::vector<std::string> words;
-    size_t start = 0;
-    while (true) {
-        size_t blank = text.find(' ', start);
-        words.emplace_back(text.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
-        if (blank == std::string_view::npos) return words;
-        start = blank + 1;
-    }
-}
 
 std::string joinPath(const std::string& folder, std::string_view name) {
     if (folder.empty()) return std::string(name);
