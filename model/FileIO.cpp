@@ -45,11 +45,11 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* e
     return data;
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error, bool durable) {
-    // Write through a symbolic link to the file it names, so the link itself stays.
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
+                         AtomicWriteOptions options) {
     std::string target = path;
     char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved)) target = resolved;
+    if (options.followLinks && ::realpath(path.c_str(), resolved)) target = resolved;
 
     std::string dir = ".";
     std::string base = target;
@@ -89,7 +89,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         }
         done += static_cast<size_t>(n);
     }
-    if (durable && ::fsync(fd) != 0) return fail(errno);
+    if (options.durable && ::fsync(fd) != 0) return fail(errno);
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
@@ -105,10 +105,14 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
     return true;
 }
 
-bool syncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::syncfs(fd) == 0;
+bool syncFolder(const std::string& folder, std::string* error) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, std::strerror(errno));
+        return false;
+    }
+    const bool ok = ::syncfs(fd) == 0;
+    if (!ok) setError(error, std::strerror(errno));
     ::close(fd);
     return ok;
 }

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Dates.h"
+#include "FileIO.h"
 #include "GCFile.h"
 #include "HtmlWriter.h"
 #include "INDI.h"
-#include "PageFile.h"
 #include "TextCase.h"
 #include "TextCodec.h"
 
@@ -169,7 +169,7 @@ std::string SiteWriter::HTMLHeader() const {
 
 bool SiteWriter::writePage(const std::string& path, const std::string& html, bool checked) {
     std::string reason;
-    if (writePageFile(path, encodeText(html, store_.encoding()), &reason)) return true;
+    if (writeFileAtomically(path, encodeText(html, store_.encoding()), &reason, {.durable = false, .followLinks = false})) return true;
     if (checked && error_.empty()) error_ = "cannot write " + path + ": " + reason;
     return false;
 }
@@ -225,7 +225,7 @@ bool SiteWriter::exportHTML(const std::string& folder) {
     const bool complete = buildSurnamePages(folder) && buildINDIPages(folder);
     // One flush for the whole site instead of one per page.
     std::string reason;
-    if (!flushFolder(folder, &reason) && complete) {
+    if (!syncFolder(folder, &reason) && complete) {
         error_ = "cannot flush " + folder + ": " + reason;
         return false;
     }
