@@ -211,6 +211,12 @@ TEST(FileIO, AtomicWriteKeepsTargetOnFailureAndFollowsLinks) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.txt")));
     EXPECT_EQ(slurp(dir.file("t.txt")), "via link");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);   // no temporary left
+    // Without following links the link itself is replaced and its target stays.
+    ASSERT_TRUE(writeFileAtomically(dir.file("link.txt"), "page", nullptr, {.durable = false, .followLinks = false}));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.file("link.txt")));
+    EXPECT_EQ(slurp(dir.file("link.txt")), "page");
+    EXPECT_EQ(slurp(dir.file("t.txt")), "via link");
+    EXPECT_TRUE(syncFolder(dir.path().string()));
 }
 
 }  // namespace
