@@ -72,6 +72,9 @@ public:
     const std::vector<FieldPtr>& sources() const { settle(); return sources_; }
     const std::vector<FieldPtr>& otherRecords() const { settle(); return other_fields_; }
 
+    // Lookups build the label index on first use; once it is built (buildLabelIndex) and while
+    // nothing changes the store, lookups may run on several threads at once.
+    void buildLabelIndex() const { ensureIndex(); }
     FieldPtr recordWithLabel(std::string_view label) const;
     IndiPtr indiWithLabel(std::string_view label) const;
     FamPtr famWithLabel(std::string_view label) const;

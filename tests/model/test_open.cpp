@@ -38,3 +38,31 @@ TEST(DocumentOrder, UnreadableFileIsNotAnEmptyDocument) {
 }
 
 }  // namespace
+
+// A store large enough to be put in order on two threads gives the same lines as one pass.
+TEST(DocumentOrder, LargeStoreInHalvesMatchesOnePass) {
+    std::string text;
+    const int families = 6000;
+    for (int f = 0; f < families; ++f) {
+        for (int c = 0; c < 3; ++c) {
+            const int year = 1900 + (f * 7 + c * 5) % 11;
+            text += "0 @I" + std::to_string(f * 3 + c) + "@ INDI\n1 NAME C" + std::to_string(c) +
+                    " /F" + std::to_string(f) + "/\n1 SEX M\n1 BIRT\n2 DATE " + std::to_string(year) + "\n";
+        }
+        text += "0 @F" + std::to_string(f) + "@ FAM\n1 MARR\n2 DATE 1890\n";
+        for (int c = 0; c < 3; ++c) text += "1 CHIL @I" + std::to_string(f * 3 + c) + "@\n";
+        text += "1 HUSB @X@\n";
+    }
+    auto threaded = GCFile::emptyStore();
+    threaded->loadText(text);
+    putInDocumentOrder(*threaded);
+
+    auto serial = GCFile::emptyStore();
+    serial->loadText(text);
+    for (const auto& p : serial->individuals()) p->sortEvents();
+    for (const auto& f : serial->families()) {
+        f->sortChildren(*serial);
+        f->sortEvents();
+    }
+    EXPECT_EQ(threaded->fileText(), serial->fileText());
+}
