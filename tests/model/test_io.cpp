@@ -168,7 +168,6 @@ TEST(Saving, SubmitterDateAndMarksAndFailures) {
     spit(dir.file("a.ged"), original);
     chmod(dir.file("a.ged").c_str(), 0640);
     GCFile store(dir.file("a.ged"));
-    store.indiAtIndex(0);   // no individuals: reading only
     auto date = store.recordWithLabel("@U@")->subfieldAtIndex(0)->subfieldAtIndex(0);
     ASSERT_TRUE(store.saveToFile());
     EXPECT_EQ(slurp(dir.file("a.ged")), "0 HEAD\n1 SUBM @U@\n0 @U@ SUBM\n1 CHAN\n2 DATE 7 MAR 2006\n0 TRLR\n");
