@@ -97,6 +97,8 @@ std::string MergeScan::unusedLabel(const std::string& label) {
 void MergeScan::indexPointers() {
     if (pointersIndexed_) return;
     pointersIndexed_ = true;
+    pointedAt_.reserve(static_cast<size_t>(original_.numRecords() + incoming_.numRecords()));
+    incomingPointers_.reserve(static_cast<size_t>(incoming_.numRecords()));
     std::vector<const GCField*> stack;
     auto walk = [&](const GCFile& store, bool remember) {
         for (int i = 0, n = store.numRecords(); i < n; ++i) {
