@@ -7,34 +7,13 @@
 
 namespace {
 
-class FamTableTest : public ListsFixture {
+class FamTableTest : public TableListFixture<famTableDataSource> {
 protected:
     void SetUp() override {
         ListsFixture::SetUp();
-        ged = fixture("lists-people.ged");
-        list = std::make_unique<famTableDataSource>(*ged);
-        famTableDataSource::addTableColumns(view);
-        view.setDataSource(list.get());
-        view.setDelegate(list.get());
-        view.resize(600, 300);
-        tester = std::make_unique<QAbstractItemModelTester>(
-            view.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        setUpList(600, 300);
     }
-    void TearDown() override {
-        view.setDelegate(nullptr);
-        view.setDataSource(nullptr);
-        ListsFixture::TearDown();
-    }
-    std::string labels() {
-        std::string out;
-        for (const FamPtr& f : list->displayedFams()) out += f->fieldValue() + " ";
-        return out;
-    }
-
-    std::unique_ptr<GCFile> ged;
-    std::unique_ptr<famTableDataSource> list;
-    TableView view;
-    std::unique_ptr<QAbstractItemModelTester> tester;
+    std::string labels() { return labelsOf(list->displayedFams()); }
 };
 
 TEST_F(FamTableTest, ShowsSpousesAndMarriageDatesAndNeverOpensACell) {

@@ -9,34 +9,13 @@
 
 namespace {
 
-class IndiTableTest : public ListsFixture {
+class IndiTableTest : public TableListFixture<indiTableDataSource> {
 protected:
     void SetUp() override {
         ListsFixture::SetUp();
-        ged = fixture("lists-people.ged");
-        list = std::make_unique<indiTableDataSource>(*ged);
-        indiTableDataSource::addTableColumns(view);
-        view.setDataSource(list.get());
-        view.setDelegate(list.get());
-        view.resize(800, 400);
-        tester = std::make_unique<QAbstractItemModelTester>(
-            view.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        setUpList(800, 400);
     }
-    void TearDown() override {
-        view.setDelegate(nullptr);
-        view.setDataSource(nullptr);
-        ListsFixture::TearDown();
-    }
-    std::string labels() {
-        std::string out;
-        for (const IndiPtr& p : list->displayedIndividuals()) out += p->fieldValue() + " ";
-        return out;
-    }
-
-    std::unique_ptr<GCFile> ged;
-    std::unique_ptr<indiTableDataSource> list;
-    TableView view;
-    std::unique_ptr<QAbstractItemModelTester> tester;
+    std::string labels() { return labelsOf(list->displayedIndividuals()); }
 };
 
 TEST_F(IndiTableTest, ShowsEveryPersonInStoreOrderAsWholeRows) {

@@ -75,3 +75,36 @@ protected:
                               QString::fromStdString(text), Qt::EditRole);
     }
 };
+
+// A list data source of the given class behind a real table view, driven under the item-model
+// tester; labels() lists the shown records' labels.
+template <class DataSource>
+class TableListFixture : public ListsFixture {
+protected:
+    void setUpList(int width, int height) {
+        ged = fixture("lists-people.ged");
+        list = std::make_unique<DataSource>(*ged);
+        DataSource::addTableColumns(view);
+        view.setDataSource(list.get());
+        view.setDelegate(list.get());
+        view.resize(width, height);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            view.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+    void TearDown() override {
+        view.setDelegate(nullptr);
+        view.setDataSource(nullptr);
+        ListsFixture::TearDown();
+    }
+    template <class Records>
+    static std::string labelsOf(const Records& records) {
+        std::string out;
+        for (const auto& r : records) out += r->fieldValue() + " ";
+        return out;
+    }
+
+    std::unique_ptr<GCFile> ged;
+    std::unique_ptr<DataSource> list;
+    TableView view;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
