@@ -10,6 +10,9 @@
 #include <sstream>
 #include <tuple>
 
+#include "DocumentOpen.h"
+#include "GCFile.h"
+#include "INDI.h"
 #include "TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -108,20 +111,11 @@ TEST_F(CliTest, ReportsAndExtracts) {
     ASSERT_EQ(run({"report", "descendants", file, "@J@", out("d.txt")}).status, 0);
     std::string text = slurp(out("d.txt"));
     ASSERT_TRUE(text.starts_with("Kinloom: "));
+    // The body is the model's own report, whose layout the model tests check line by line.
+    auto store = openAsDocument(file);
+    ASSERT_TRUE(store);
     EXPECT_EQ(text.substr(text.find('\n') + 1),
-              "Descendants of John Smith\n\n"
-              "(0) John Smith\n"
-              "    Born: 12 MAR 1850, Boston\n"
-              "    Died: 1920\n"
-              "    + Mary Jones\n"
-              "      Born: 1852\n"
-              "      Married: 1875, Boston\n"
-              "      (1) Peter Smith\n"
-              "          Born: 1876\n"
-              "          + Anne Brown\n"
-              "    Spouse #2 of John Smith\n"
-              "    + Jane Doe\n"
-              "      Married: 1890\n");
+              "Descendants of John Smith\n\n" + store->indiWithLabel("@J@")->descendantReportText(*store, 0));
 
     ASSERT_EQ(run({"report", "ancestors", kData + "/ancestors_layout.ged", "@MARY@", out("a.txt")}).status, 0);
     text = slurp(out("a.txt"));
