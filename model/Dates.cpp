@@ -234,11 +234,6 @@ std::tm localNow() {
 }
 }  // namespace
 
-const Clock& currentClock() {
-    std::lock_guard lock(clockMutex());
-    return *clockSlot();
-}
-
 void setClock(std::shared_ptr<const Clock> clock) {
     std::lock_guard lock(clockMutex());
     clockSlot() = clock ? std::move(clock) : std::make_shared<SystemClock>();

@@ -41,8 +41,6 @@ public:
     virtual std::int64_t secondsSince1970() const = 0;
 };
 
-// The clock every caller uses; the system clock unless a test replaced it.
-const Clock& currentClock();
 // Replaces the clock (nullptr restores the system clock). For tests.
 void setClock(std::shared_ptr<const Clock> clock);
 

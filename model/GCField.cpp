@@ -125,14 +125,6 @@ FieldPtr GCField::addSubfield(const OptText& type, const OptText& value) {
     return f;
 }
 
-void GCField::appendSubfield(FieldPtr field) { subfields_.push_back(std::move(field)); }
-
-void GCField::insertSubfield(int index, FieldPtr field) {
-    size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), subfields_.size());
-    subfields_.insert(subfields_.begin() + static_cast<std::ptrdiff_t>(at), std::move(field));
-    need_save_ = true;
-}
-
 void GCField::removeSubfield(const GCField* field) {
     auto it = std::find_if(subfields_.begin(), subfields_.end(),
                            [field](const FieldPtr& f) { return f.get() == field; });

@@ -52,10 +52,6 @@ public:
 
     // Appends a plain field of level + 1; marks nothing.
     FieldPtr addSubfield(const OptText& type, const OptText& value);
-    // Appends an existing field (used by the reader, copies and editors); marks nothing.
-    void appendSubfield(FieldPtr field);
-    // Inserts an existing field at an index (clamped to the end); marks the receiver.
-    void insertSubfield(int index, FieldPtr field);
     // Replaces the whole list of subfields, keeping the fields themselves (reordering); marks nothing.
     void setSubfields(std::vector<FieldPtr> fields) { subfields_ = std::move(fields); }
     // Removes that very field (by identity) and marks the receiver; nothing when it is not here.

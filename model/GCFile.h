@@ -39,7 +39,7 @@ public:
     // Reads GEDCOM text that is already decoded to UTF-8 (appending).
     void loadText(std::string_view text);
     // Reads file bytes in any supported encoding (appending); remembers the encoding.
-    void loadBytes(std::string_view bytes);
+    void loadBytes(std::string bytes);
     // The reason the last loadData could not read its file; nothing when it could.
     const std::optional<std::string>& readError() const { return readError_; }
     bool readOk() const { return !readError_.has_value(); }

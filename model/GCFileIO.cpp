@@ -130,10 +130,8 @@ void GCFile::loadText(std::string_view text) {
     closeFrom(0);
 }
 
-void GCFile::loadBytes(std::string_view bytes) {
-    FileEncoding detected;
-    std::string text = decodeText(std::string(bytes), &detected);
-    encoding_ = detected;
+void GCFile::loadBytes(std::string bytes) {
+    std::string text = decodeText(std::move(bytes), &encoding_);
     loadText(text);
 }
 
@@ -149,11 +147,7 @@ bool GCFile::loadData() {
         readError_ = error;
         return true;
     }
-    FileEncoding detected;
-    std::string text = decodeText(std::move(*bytes), &detected);
-    bytes.reset();
-    encoding_ = detected;
-    loadText(text);
+    loadBytes(std::move(*bytes));
     return true;
 }
 
