@@ -77,7 +77,7 @@ void AppController::buildMenuBar(DocumentWindow& window) {
     addItem(file, QObject::tr("&Save"), QKeySequence::Save, [w] {
         if (MyDocument* document = documentOf(w)) document->saveDocument();
     });
-    addItem(file, QObject::tr("Save &As..."), QKeySequence::SaveAs, [w] {
+    addItem(file, QObject::tr("Save &As..."), standardOr(QKeySequence::SaveAs, "Ctrl+Shift+S"), [w] {
         if (MyDocument* document = documentOf(w)) document->saveDocumentAs();
     });
     addItem(file, QObject::tr("Re&vert to Saved"), {}, [w] {

@@ -32,6 +32,7 @@ std::string counted(int n, const char* one, const char* many) {
 MyDocument::MyDocument() : ged_(std::make_unique<GCFile>()) {}
 
 MyDocument::~MyDocument() {
+    PanelHub::shared().documentClosing(*this);
     detachViews();
     AppController::shared().documentClosed();
 }
@@ -108,7 +109,7 @@ void MyDocument::loadWindow(DocumentWindow& window) {
 }
 
 void MyDocument::windowControllerDidLoadNib(DocumentWindow&) {
-    indiDataSource_ = std::make_unique<indiTableDataSource>(*ged_);
+    indiDataSource_ = std::make_unique<indiTableDataSource>(*ged_, this);
     indiTable->setDataSource(indiDataSource_.get());
     indiTable->setDelegate(indiDataSource_.get());
     if (TableColumn* sex = indiTable->tableColumnWithIdentifier("sex"))
@@ -117,7 +118,7 @@ void MyDocument::windowControllerDidLoadNib(DocumentWindow&) {
     currentIndi_ = indiDataSource_->indiAtIndex(0);
     writeCounters();
 
-    famDataSource_ = std::make_unique<famTableDataSource>(*ged_);
+    famDataSource_ = std::make_unique<famTableDataSource>(*ged_, this);
     famTable->setDataSource(famDataSource_.get());
     famTable->setDelegate(famDataSource_.get());
     writeCounters();
@@ -149,16 +150,19 @@ void MyDocument::handleContentChange() {
     indiTable->reloadData();
     famTable->reloadData();
 
+    // The panels show the front document's records; a change in a window behind it (an edit
+    // committed as the user clicked into another window) leaves them alone.
+    const bool front = isFront();
     PanelHub& panels = PanelHub::shared();
-    panels.updateWithIndi(currentIndi_);
-    panels.updateWithFam(currentFam_);
+    if (front) panels.updateWithIndi(*this, currentIndi_);
+    if (front) panels.updateWithFam(*this, currentFam_);
     descController->updateWithIndi(currentIndi_);
     sourceSelectorController::sharedSelector().refresh();
 
-    if (tab == 0)
-        panels.followRecord(currentIndi_);
-    else if (tab == 1)
-        panels.followRecord(currentFam_);
+    if (front && tab == 0)
+        panels.followRecord(*this, currentIndi_);
+    else if (front && tab == 1)
+        panels.followRecord(*this, currentFam_);
 
     updateChangeCount(ChangeDone);
     writeCounters();
@@ -170,9 +174,11 @@ void MyDocument::handleSelectIndi() {
     IndiPtr indi = indiDataSource_->indiAtIndex(row);
     if (!indi) return;
     currentIndi_ = indi;
-    PanelHub::shared().updateWithIndi(indi);
     descController->updateWithIndi(indi);
-    PanelHub::shared().followRecord(indi);
+    // A window behind the front one gives the panels its records when it comes to the front.
+    if (!isFront()) return;
+    PanelHub::shared().updateWithIndi(*this, indi);
+    PanelHub::shared().followRecord(*this, indi);
 }
 
 void MyDocument::handleSelectFam() {
@@ -181,8 +187,24 @@ void MyDocument::handleSelectFam() {
     FamPtr fam = famDataSource_->famAtIndex(row);
     if (!fam) return;
     currentFam_ = fam;
-    PanelHub::shared().updateWithFam(fam);
-    PanelHub::shared().followRecord(fam);
+    if (!isFront()) return;
+    PanelHub::shared().updateWithFam(*this, fam);
+    PanelHub::shared().followRecord(*this, fam);
+}
+
+FieldPtr MyDocument::followedRecord() const {
+    if (mainTabView && mainTabView->currentIndex() == 1) return currentFam_;
+    return currentIndi_;
+}
+
+void MyDocument::documentDidBecomeMain() { PanelHub::shared().documentBecameFront(*this); }
+
+void MyDocument::commitEditing() {
+    if (indiTable) indiTable->commitEditing();
+    if (famTable) famTable->commitEditing();
+    if (sourceDataSource) sourceDataSource->commitEditing();
+    // The panels' edits go to the documents that own their records.
+    PanelHub::shared().commitEditing();
 }
 
 void MyDocument::selectIndi(const IndiPtr& indi) {

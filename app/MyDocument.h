@@ -3,16 +3,17 @@
 // families and sources lists and the descendants outline, the current individual and family, and
 // the content-change call that every editor makes after changing record content.
 //
-// Other components reach the front document through MyDocument::current() (the platform's
-// current document); with no document open it is null and their calls do nothing.
+// Lists, panels and export commands see it as a RecordDocument; each list is given this
+// document and talks to it alone. The application's commands reach the front document through
+// MyDocument::current(); with no document open it is null and they do nothing.
 
 #include <memory>
 #include <string>
 
-#include "Document.h"
 #include "FAM.h"
 #include "GCFile.h"
 #include "INDI.h"
+#include "RecordDocument.h"
 
 class TableView;
 class OutlineView;
@@ -26,7 +27,7 @@ class famTableDataSource;
 class sourceTableDataSource;
 class descOutlineController;
 
-class MyDocument : public Document {
+class MyDocument : public RecordDocument {
 public:
     MyDocument();   // a new document from the built-in template
     ~MyDocument() override;
@@ -39,16 +40,19 @@ public:
     std::string windowNibName() const override { return "MyDocument"; }
     void loadWindow(DocumentWindow& window) override;
     void windowControllerDidLoadNib(DocumentWindow& window) override;
+    void commitEditing() override;
+    void documentDidBecomeMain() override;
 
-    GCFile& ged() { return *ged_; }
-    const IndiPtr& currentIndi() const { return currentIndi_; }
-    const FamPtr& currentFam() const { return currentFam_; }
+    GCFile& ged() override { return *ged_; }
+    const IndiPtr& currentIndi() const override { return currentIndi_; }
+    const FamPtr& currentFam() const override { return currentFam_; }
+    FieldPtr followedRecord() const override;
 
-    void selectIndi(const IndiPtr& indi);
-    void selectFam(const FamPtr& fam);
-    void handleContentChange();
-    void handleSelectIndi();
-    void handleSelectFam();
+    void selectIndi(const IndiPtr& indi) override;
+    void selectFam(const FamPtr& fam) override;
+    void handleContentChange() override;
+    void handleSelectIndi() override;
+    void handleSelectFam() override;
     void handleAddIndi();
     void handleAddFam();
     void handleAddSource();

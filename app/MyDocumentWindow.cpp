@@ -155,7 +155,7 @@ void loadMyDocumentWindow(MyDocument& doc, DocumentWindow& window) {
     window.setCentralWidget(tabs);
 
     // Made after the widgets, so the window deletes it after the views that ask it.
-    auto* sources = new sourceTableDataSource(&window);
+    auto* sources = new sourceTableDataSource(&window, &doc);
     sources->sourceTable = doc.sourceTable;
     sources->sourceText = doc.sourceTextView;
     sources->sourceSearchField = doc.sourceSearchField;
@@ -164,7 +164,7 @@ void loadMyDocumentWindow(MyDocument& doc, DocumentWindow& window) {
     doc.sourceDataSource = sources;
 
     // Relatives come from this document's store, also while another window is in front.
-    auto* outline = new descOutlineController(&window, &doc.ged());
+    auto* outline = new descOutlineController(&window, doc.ged(), &doc);
     outline->descOutline = doc.descOutline;
     outline->awakeFromNib();
     doc.descController = outline;

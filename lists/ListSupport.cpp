@@ -1,15 +1,8 @@
 #include "ListSupport.h"
 
-#include "MyDocument.h"
 #include "TextCase.h"
 
 namespace lists {
-
-MyDocument* frontDocument() { return MyDocument::current(); }
-
-void contentChanged() {
-    if (MyDocument* document = MyDocument::current()) document->handleContentChange();
-}
 
 bool SortHeader::click(TableView& view, const TableColumn& column) {
     if (view_ == &view && column_ == &column) {

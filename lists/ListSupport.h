@@ -1,6 +1,6 @@
 #pragma once
-// What the record lists share: the header-click rule with its indicator images, sorting by keys
-// computed once per sort, and the way to the front document.
+// What the record lists share: the header-click rule with its indicator images and sorting by keys
+// computed once per sort.
 
 #include <QPointer>
 #include <algorithm>
@@ -11,15 +11,7 @@
 
 #include "TableView.h"
 
-class GCFile;
-class MyDocument;
-
 namespace lists {
-
-// The front document, or null.
-MyDocument* frontDocument();
-// The content-change call of the front document; nothing without one.
-void contentChanged();
 
 // The sorted column of one table and its flag. The first click on a column asks for the plain
 // order and shows the reverse-sort indicator; each further click on it inverts the flag.

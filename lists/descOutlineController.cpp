@@ -1,20 +1,17 @@
 #include "descOutlineController.h"
 
-#include "MyDocument.h"
-
 namespace {
-
-void selectInDocument(const IndiPtr& indi) {
-    if (!indi) return;
-    if (MyDocument* document = MyDocument::current()) document->selectIndi(indi);
-}
 
 std::string nameAndLifespan(const INDI& indi) { return indi.fullName() + " " + indi.lifespan(); }
 
 }  // namespace
 
-descOutlineController::descOutlineController(QObject* parent, GCFile* ged)
-    : QObject(parent), ged_(ged) {}
+descOutlineController::descOutlineController(QObject* parent, GCFile& ged, RecordDocument* document)
+    : QObject(parent), ged_(&ged), document_(document) {}
+
+void descOutlineController::selectInDocument(const IndiPtr& indi) {
+    if (indi && document_) document_->selectIndi(indi);
+}
 
 descOutlineController::~descOutlineController() {
     if (descOutline && descOutline->dataSource() == this) descOutline->setDataSource(nullptr);
@@ -23,15 +20,11 @@ descOutlineController::~descOutlineController() {
 
 void descOutlineController::awakeFromNib() {
     if (!descOutline) return;
-    if (descOutline->numberOfColumns() == 0) descOutline->addTableColumn({"name", "Descendants", 400});
+    // Rows are computed from the relatives: nothing to edit.
+    if (descOutline->numberOfColumns() == 0)
+        descOutline->addTableColumn({"name", "Descendants", 400}).setEditable(false);
     descOutline->setDelegate(this);
     descOutline->setDataSource(this);
-}
-
-GCFile* descOutlineController::store() const {
-    if (ged_) return ged_;
-    MyDocument* document = MyDocument::current();
-    return document ? &document->ged() : nullptr;
 }
 
 void descOutlineController::updateWithIndi(const IndiPtr& indi) {

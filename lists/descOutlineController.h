@@ -1,7 +1,7 @@
 #pragma once
 // The descendants outline: the current individual at the top, below a person one row per spouse
 // family showing the partner, below a family its children, and so on; an Up button moves to the
-// person's parent, and selecting a row moves to that person, both through the front document.
+// person's parent, and selecting a row moves to that person, both through the outline's document.
 //
 // Every row's item is an Entry made once per position: a family row must know the person of
 // its parent row (its owner), and the same family can sit under two people when lines of
@@ -18,11 +18,12 @@
 #include "GCFile.h"
 #include "INDI.h"
 #include "OutlineView.h"
+#include "RecordDocument.h"
 
 class descOutlineController : public QObject, public OutlineDataSource, public OutlineDelegate {
 public:
-    // With `ged`, relatives are looked up there instead of in the front document's store.
-    explicit descOutlineController(QObject* parent = nullptr, GCFile* ged = nullptr);
+    // Relatives are looked up in `ged`; rows are selected in `document` (none: nothing happens).
+    descOutlineController(QObject* parent, GCFile& ged, RecordDocument* document = nullptr);
     ~descOutlineController() override;
 
     // Outlet, set by the window layout.
@@ -32,7 +33,7 @@ public:
 
     void updateWithIndi(const IndiPtr& indi);
     const IndiPtr& currentIndi() const { return currentIndi_; }
-    // Asks the front document to select the top person's father, or else mother.
+    // Asks the document to select the top person's father, or else mother.
     void handleUpButton();
 
     // What a row stands for.
@@ -54,11 +55,13 @@ public:
     void selectionDidChange(OutlineView& outlineView) override;
 
 private:
-    GCFile* store() const;
+    GCFile* store() const { return ged_; }
+    void selectInDocument(const IndiPtr& indi);
     std::vector<FieldPtr> childRecords(const Entry& entry) const;
     OutlineItem itemFor(const FieldPtr& record, const IndiPtr& owner);
 
     GCFile* ged_;
+    RecordDocument* document_;
     IndiPtr currentIndi_;
     std::map<std::pair<const GCField*, const GCField*>, std::shared_ptr<Entry>> entries_;
 };

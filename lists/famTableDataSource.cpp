@@ -1,7 +1,6 @@
 #include "famTableDataSource.h"
 
 #include "INDI.h"
-#include "MyDocument.h"
 #include "TextCase.h"
 
 namespace {
@@ -71,7 +70,10 @@ const Column* columnFor(const std::string& identifier) {
 
 }  // namespace
 
-famTableDataSource::famTableDataSource(GCFile& ged) : ged_(&ged) { refresh(); }
+famTableDataSource::famTableDataSource(GCFile& ged, RecordDocument* document)
+    : ged_(&ged), document_(document) {
+    refresh();
+}
 
 void famTableDataSource::addTableColumns(TableView& tableView) {
     for (const Column& c : kColumns)
@@ -135,5 +137,9 @@ void famTableDataSource::didClickTableColumn(TableView& tableView, const TableCo
 }
 
 void famTableDataSource::selectionDidChange(TableView&) {
-    if (MyDocument* document = lists::frontDocument()) document->handleSelectFam();
+    if (document_) document_->handleSelectFam();
+}
+
+int famTableDataSource::rowToSelectAfterReload(TableView&, int previousRow) {
+    return document_ ? indexOfFam(document_->currentFam()) : previousRow;
 }

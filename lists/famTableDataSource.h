@@ -8,11 +8,12 @@
 #include "FAM.h"
 #include "GCFile.h"
 #include "ListSupport.h"
+#include "RecordDocument.h"
 #include "TableView.h"
 
 class famTableDataSource : public TableDataSource, public TableDelegate {
 public:
-    explicit famTableDataSource(GCFile& ged);  // initWithGED:
+    explicit famTableDataSource(GCFile& ged, RecordDocument* document = nullptr);  // initWithGED:
 
     // Adds the three columns, read-only, with their titles.
     static void addTableColumns(TableView& tableView);
@@ -40,9 +41,12 @@ public:
                                           int row) override;
     void didClickTableColumn(TableView& tableView, const TableColumn& column) override;
     void selectionDidChange(TableView& tableView) override;
+    // The document's current family, wherever a sort or filter has put it.
+    int rowToSelectAfterReload(TableView& tableView, int previousRow) override;
 
 private:
     lists::SortHeader header_;
     GCFile* ged_;
+    RecordDocument* document_;
     std::vector<FamPtr> displayedFams_;
 };

@@ -1,6 +1,5 @@
 #include "indiTableDataSource.h"
 
-#include "MyDocument.h"
 #include "TextCase.h"
 
 namespace {
@@ -92,11 +91,16 @@ const Column* columnFor(const std::string& identifier) {
 
 }  // namespace
 
-indiTableDataSource::indiTableDataSource(GCFile& ged) : ged_(&ged) { refresh(); }
+indiTableDataSource::indiTableDataSource(GCFile& ged, RecordDocument* document)
+    : ged_(&ged), document_(document) {
+    refresh();
+}
 
 void indiTableDataSource::addTableColumns(TableView& tableView) {
     for (const Column& c : kColumns) {
         TableColumn& column = tableView.addTableColumn({c.identifier, c.title, c.width});
+        // Dates are computed from events; their cells have nothing to edit.
+        column.setEditable(c.edit != nullptr);
         if (std::string_view(c.identifier) == "sex") column.setDataCell(TableColumn::DataCell::Image);
     }
 }
@@ -152,7 +156,7 @@ void indiTableDataSource::setObjectValue(TableView& tableView, const std::string
     if (IndiPtr indi = indiAtIndex(row); indi && c && c->edit) c->edit(*indi, value);
     // Even an edit that wrote nothing refreshes the views and counts as a change.
     tableView.reloadData();
-    lists::contentChanged();
+    changed();
 }
 
 bool indiTableDataSource::shouldEditTableColumn(TableView& tableView, const TableColumn& column,
@@ -160,7 +164,7 @@ bool indiTableDataSource::shouldEditTableColumn(TableView& tableView, const Tabl
     if (column.identifier() != "sex") return true;
     if (IndiPtr indi = indiAtIndex(row)) setSex(*indi, indi->sex() == "M" ? "F" : "M");
     tableView.reloadData();
-    lists::contentChanged();
+    changed();
     return false;
 }
 
@@ -171,5 +175,13 @@ void indiTableDataSource::didClickTableColumn(TableView& tableView, const TableC
 }
 
 void indiTableDataSource::selectionDidChange(TableView&) {
-    if (MyDocument* document = lists::frontDocument()) document->handleSelectIndi();
+    if (document_) document_->handleSelectIndi();
+}
+
+int indiTableDataSource::rowToSelectAfterReload(TableView&, int previousRow) {
+    return document_ ? indexOfIndi(document_->currentIndi()) : previousRow;
+}
+
+void indiTableDataSource::changed() {
+    if (document_) document_->handleContentChange();
 }

@@ -2,8 +2,8 @@
 // The model of the individuals table: the displayed people (all, or those whose surname begins
 // with a search text), header-click sorts, cell values, and edits of names and sex.
 //
-// The document makes it the table's data source and delegate. Edits end with the front
-// document's content-change call, which refreshes the list.
+// Its document makes it the table's data source and delegate. Edits end with that document's
+// content-change call, which refreshes the list; a list without a document only shows.
 
 #include <string>
 #include <vector>
@@ -11,11 +11,12 @@
 #include "GCFile.h"
 #include "INDI.h"
 #include "ListSupport.h"
+#include "RecordDocument.h"
 #include "TableView.h"
 
 class indiTableDataSource : public TableDataSource, public TableDelegate {
 public:
-    explicit indiTableDataSource(GCFile& ged);  // initWithGED:
+    explicit indiTableDataSource(GCFile& ged, RecordDocument* document = nullptr);  // initWithGED:
 
     // Adds the six columns with their titles; "sex" gets an image cell.
     static void addTableColumns(TableView& tableView);
@@ -48,9 +49,14 @@ public:
     bool shouldEditTableColumn(TableView& tableView, const TableColumn& column, int row) override;
     void didClickTableColumn(TableView& tableView, const TableColumn& column) override;
     void selectionDidChange(TableView& tableView) override;
+    // The document's current individual, wherever a sort or filter has put them.
+    int rowToSelectAfterReload(TableView& tableView, int previousRow) override;
 
 private:
+    void changed();
+
     lists::SortHeader header_;
     GCFile* ged_;
+    RecordDocument* document_;
     std::vector<IndiPtr> displayedIndividuals_;
 };

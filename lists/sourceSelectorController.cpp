@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Application.h"
-#include "MyDocument.h"
+#include "RecordDocument.h"
 #include "sourceTableDataSource.h"
 
 sourceSelectorController& sourceSelectorController::sharedSelector() {
@@ -59,7 +59,7 @@ void sourceSelectorController::initNib() {
 
 GCFile* sourceSelectorController::store() const {
     if (ged_) return ged_;
-    MyDocument* document = MyDocument::current();
+    RecordDocument* document = RecordDocument::front();
     return document ? &document->ged() : nullptr;
 }
 
@@ -107,4 +107,13 @@ void sourceSelectorController::selectionDidChange(TableView& tableView) {
     if (!source) return;
     currentSource_ = source;
     sourceText_->setString(lists::sourceFullText(*source));
+}
+
+int sourceSelectorController::rowToSelectAfterReload(TableView&, int) {
+    GCFile* ged = store();
+    if (!ged || !currentSource_) return -1;
+    const auto& sources = ged->sources();
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (sources[i] == currentSource_) return static_cast<int>(i);
+    return -1;
 }

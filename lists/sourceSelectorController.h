@@ -55,6 +55,8 @@ public:
     ObjectValue objectValueForTableColumn(TableView& tableView, const TableColumn& column,
                                           int row) override;
     void selectionDidChange(TableView& tableView) override;
+    // The source chosen last while it is listed, else no row: OK reads the highlighted row.
+    int rowToSelectAfterReload(TableView& tableView, int previousRow) override;
 
     // Read by no operation of the chooser; the call-back goes to the sheet's opener.
     void* callbackObj = nullptr;

@@ -56,7 +56,8 @@ std::string sourceFullText(const GCField& source) {
 
 }  // namespace lists
 
-sourceTableDataSource::sourceTableDataSource(QObject* parent) : QObject(parent) {}
+sourceTableDataSource::sourceTableDataSource(QObject* parent, RecordDocument* document)
+    : QObject(parent), document_(document) {}
 
 sourceTableDataSource::~sourceTableDataSource() {
     if (sourceTable && sourceTable->dataSource() == this) sourceTable->setDataSource(nullptr);
@@ -153,7 +154,7 @@ void sourceTableDataSource::setObjectValue(TableView&, const std::string& value,
         if (!line) line = source->addSubfield(c->tag, std::string());
         line->setFieldValue(value);
     }
-    lists::contentChanged();
+    changed();
 }
 
 void sourceTableDataSource::selectionDidChange(TableView& tableView) {
@@ -174,6 +175,21 @@ void sourceTableDataSource::didClickTableColumn(TableView& tableView, const Tabl
     tableView.reloadData();
 }
 
+int sourceTableDataSource::rowToSelectAfterReload(TableView&, int) {
+    for (size_t i = 0; i < displayedSources_.size(); ++i)
+        if (displayedSources_[i] == currentSource_) return static_cast<int>(i);
+    return -1;
+}
+
+void sourceTableDataSource::commitEditing() {
+    if (sourceTable) sourceTable->commitEditing();
+    if (sourceText) sourceText->endEditing();
+}
+
+void sourceTableDataSource::changed() {
+    if (document_) document_->handleContentChange();
+}
+
 void sourceTableDataSource::textDidEndEditing() {
     if (currentSource_) {
         std::vector<std::string> lines;
@@ -189,5 +205,5 @@ void sourceTableDataSource::textDidEndEditing() {
         for (size_t i = 1; i < lines.size(); ++i) textLine->addSubfield("CONT", lines[i]);
     }
     if (sourceTable) sourceTable->reloadData();
-    lists::contentChanged();
+    changed();
 }

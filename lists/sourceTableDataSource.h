@@ -3,7 +3,7 @@
 // and title edits in the cells, and the selected source's full text in a text view.
 //
 // Made by the window layout, which sets the outlets and then calls awakeFromNib. The rows come
-// from the store handed to refreshWithGED (the window's own document).
+// from the store handed to refreshWithGED; edits are announced to the list's own document.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +15,7 @@
 #include "Controls.h"
 #include "GCFile.h"
 #include "ListSupport.h"
+#include "RecordDocument.h"
 #include "TableView.h"
 
 namespace lists {
@@ -28,7 +29,7 @@ std::string sourceFullText(const GCField& source);
 
 class sourceTableDataSource : public QObject, public TableDataSource, public TableDelegate {
 public:
-    explicit sourceTableDataSource(QObject* parent = nullptr);
+    explicit sourceTableDataSource(QObject* parent = nullptr, RecordDocument* document = nullptr);
     ~sourceTableDataSource() override;
 
     // Outlets, set by the window layout.
@@ -62,14 +63,20 @@ public:
                         const TableColumn& column, int row) override;
     void selectionDidChange(TableView& tableView) override;
     void didClickTableColumn(TableView& tableView, const TableColumn& column) override;
+    // The current source, wherever a sort or filter has put it.
+    int rowToSelectAfterReload(TableView& tableView, int previousRow) override;
+    // Ends a cell edit or a text being typed, writing it into the store.
+    void commitEditing();
     // Replaces the current source's TEXT line with the text view's lines.
     void textDidEndEditing();
 
 private:
     FieldPtr sourceAt(int row) const;
     void writeCounter();
+    void changed();
 
     lists::SortHeader header_;
+    RecordDocument* document_;
     GCFile* ged_ = nullptr;
     FieldPtr currentSource_;
     std::vector<FieldPtr> displayedSources_;

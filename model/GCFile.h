@@ -62,6 +62,8 @@ public:
     int numSources() const { return static_cast<int>(sources().size()); }
     int numOtherRecords() const { return static_cast<int>(otherRecords().size()); }
     FieldPtr recordAtIndex(int index) const;
+    // Whether the record is one of this store's records (not a line under one).
+    bool holdsRecord(const FieldPtr& record) const { return record && record->store_ == this; }
     const IndiPtr& indiAtIndex(int index) const { return individuals()[static_cast<size_t>(index)]; }
     const FamPtr& famAtIndex(int index) const { return families()[static_cast<size_t>(index)]; }
     const FieldPtr& sourceAtIndex(int index) const { return sources()[static_cast<size_t>(index)]; }

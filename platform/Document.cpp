@@ -101,6 +101,7 @@ bool Document::writeTo(const std::string& path) {
 }
 
 bool Document::saveDocument() {
+    commitEditing();
     if (fileName_.empty()) return saveDocumentAs();
     if (!writeTo(fileName_)) return false;
     updateChangeCount(ChangeCleared);
@@ -109,6 +110,7 @@ bool Document::saveDocument() {
 }
 
 bool Document::saveDocumentAs() {
+    commitEditing();
     auto panel = SavePanel::savePanel();
     panel->setRequiredFileType(fileType());
     std::string directory = homeDirectory();
@@ -130,6 +132,7 @@ bool Document::saveDocumentAs() {
 
 bool Document::revertDocumentToSaved() {
     if (fileName_.empty()) return false;
+    commitEditing();
     const int answer = runAlertPanel(
         "Do you want to revert to the most recently saved version of the document \xe2\x80\x9c" +
             displayName() + "\xe2\x80\x9d?",
@@ -157,6 +160,7 @@ bool Document::revertDocumentToSaved() {
 }
 
 bool Document::canCloseDocument() {
+    commitEditing();
     if (!isDocumentEdited()) return true;
     const int answer = runAlertPanel(
         "Do you want to save the changes you made in the document \xe2\x80\x9c" + displayName() +

@@ -48,6 +48,11 @@ public:
     // Builds the main window's contents (the layout), before windowControllerDidLoadNib.
     virtual void loadWindow(DocumentWindow& window) {}
     virtual void windowControllerDidLoadNib(DocumentWindow& window) {}
+    // Ends any edit still open in the document's views, so that what the user typed is in the
+    // document before a save, a close, a revert or anything else reads it.
+    virtual void commitEditing() {}
+    // The document has just become the current document (its window became the main window).
+    virtual void documentDidBecomeMain() {}
 
     // The file's path; "" for a document never saved.
     const std::string& fileName() const { return fileName_; }
@@ -63,7 +68,7 @@ public:
     void updateChangeCount(ChangeType change);
     bool isDocumentEdited() const { return changeCount_ != 0; }
 
-    // The File menu's commands. Each reports its own failures to the user.
+    // The File menu's commands. Each ends open edits first and reports its own failures.
     bool saveDocument();    // save as when there is no file yet
     bool saveDocumentAs();  // asks for a path in a save panel
     bool revertDocumentToSaved();

@@ -34,8 +34,9 @@ void DocumentController::setDocumentFactory(Factory factory, const std::string& 
 Document* DocumentController::adopt(std::unique_ptr<Document> document, bool display) {
     Document* doc = document.get();
     documents_.push_back(std::move(document));
-    doc->makeWindowControllers();
+    // Current before its window is built, so the window's first selection reaches it.
     documentBecameMain(doc);
+    doc->makeWindowControllers();
     if (display) {
         doc->window()->show();
         doc->window()->raise();
@@ -117,6 +118,7 @@ void DocumentController::closeAllDocuments() {
 }
 
 void DocumentController::removeDocument(Document* document) {
+    const Document* front = currentDocument();
     std::erase(activation_, document);
     auto it = std::find_if(documents_.begin(), documents_.end(),
                            [&](const auto& d) { return d.get() == document; });
@@ -124,11 +126,14 @@ void DocumentController::removeDocument(Document* document) {
     std::unique_ptr<Document> gone = std::move(*it);
     documents_.erase(it);
     gone.reset();
+    if (front == document && currentDocument()) currentDocument()->documentDidBecomeMain();
 }
 
 void DocumentController::documentBecameMain(Document* document) {
+    if (currentDocument() == document) return;
     std::erase(activation_, document);
     activation_.insert(activation_.begin(), document);
+    document->documentDidBecomeMain();
 }
 
 std::vector<std::string> DocumentController::recentDocumentFileNames() const {

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <utility>
 
 #include "ViewSupport.h"
 
@@ -31,9 +32,13 @@ bool TableModelAdapter::setData(const QModelIndex& index, const QVariant& value,
     if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole ||
         !view_.dataSource_)
         return false;
+    const std::string text = value.toString().toStdString();
+    if (view_.isEditing()) {
+        view_.pending_ = TableView::PendingEdit{text, index.column(), index.row()};
+        return true;
+    }
     // The data source usually reloads the view from here; nothing of the index is used after.
-    view_.dataSource_->setObjectValue(view_, value.toString().toStdString(),
-                                      view_.tableColumn(index.column()), index.row());
+    view_.dataSource_->setObjectValue(view_, text, view_.tableColumn(index.column()), index.row());
     return true;
 }
 
@@ -135,16 +140,16 @@ void TableView::selectSilently(int row) {
 }
 
 void TableView::reloadData() {
-    // The selected row index survives a reload, as long as that row still exists.
     const int before = selectedRow();
     quiet_ = true;
     adapter_->reload();
     quiet_ = false;
-    if (before >= 0 && before < numberOfRows()) {
-        selectSilently(before);
-    } else if (before >= 0 && delegate_) {
-        delegate_->selectionDidChange(*this);
-    }
+    // The list says which row is its current record now; a row number alone may have moved
+    // to another record (a sort, a filter, an add).
+    int row = delegate_ ? delegate_->rowToSelectAfterReload(*this, before) : before;
+    if (row >= numberOfRows()) row = -1;
+    selectSilently(row);
+    if (row >= 0) scrollRowToVisible(row);
 }
 
 int TableView::numberOfRows() const {
@@ -212,6 +217,26 @@ bool TableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
     if (delegate_ && !delegate_->shouldEditTableColumn(*this, column, row)) return false;
     if (column.dataCell() == TableColumn::DataCell::Image || row >= numberOfRows()) return false;
     return QTableView::edit(adapter_->index(row, col), trigger, event);
+}
+
+void TableView::commitEditing() {
+    if (!isEditing()) return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void TableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    std::optional<PendingEdit> edit = std::exchange(pending_, std::nullopt);
+    if (!edit) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    // The edit reloads the view, so moving on to another cell's editor would be undone at once.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (dataSource_ && edit->column < numberOfColumns())
+        dataSource_->setObjectValue(*this, edit->value, tableColumn(edit->column), edit->row);
 }
 
 void TableView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -12,6 +12,7 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "TableTypes.h"
@@ -43,6 +44,9 @@ public:
                                  int row) {}
     // A double click that did not open a cell for editing.
     virtual void doubleAction(TableView& tableView, int row) {}
+    // The row to select, without a report, once the view has reloaded: the row of the record
+    // the list takes as current, or -1 for none. By default the same row number stays selected.
+    virtual int rowToSelectAfterReload(TableView& tableView, int previousRow) { return previousRow; }
 };
 
 class TableModelAdapter : public QAbstractTableModel {
@@ -93,6 +97,8 @@ public:
     void deselectAll();
     // Whether a cell editor is open.
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Ends an open cell editor as leaving it would: its text goes to the data source.
+    void commitEditing();
     void scrollRowToVisible(int row);
     // The row of the last double click, -1 when it hit no row.
     int clickedRow() const { return clickedRow_; }
@@ -109,6 +115,7 @@ public:
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class TableModelAdapter;
@@ -126,4 +133,12 @@ private:
     const TableColumn* highlighted_ = nullptr;
     int clickedRow_ = -1;
     bool quiet_ = false;  // selection changes made by the view itself are not reported
+    // An editor's text, held until the editor is closed: the data source reloads the view,
+    // which must not happen while the editor still belongs to it.
+    struct PendingEdit {
+        std::string value;
+        int column;
+        int row;
+    };
+    std::optional<PendingEdit> pending_;
 };

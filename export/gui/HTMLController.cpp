@@ -1,9 +1,12 @@
 #include "HTMLController.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include "Application.h"
 #include "Controls.h"
@@ -56,8 +59,14 @@ bool HTMLController::exportHTML(const std::string& folder) {
     if (!ged_) return false;
     SiteSettings settings = currentSettings();
     Application& app = Application::sharedApplication();
-    ModalSession* session = app.beginModalSessionForWindow(window_);
-    app.runModalSession(session);
+    session_ = app.beginModalSessionForWindow(window_);
+    // A window is drawn only once the window system has shown it.
+    for (int i = 0; i < 50 && window_->windowHandle() && !window_->windowHandle()->isExposed(); ++i) {
+        app.runModalSession(session_);
+        QThread::msleep(2);
+    }
+    lastWhole_ = 0;
+    showProgress(true);
 
     WindowProgress progress(*this);
     SiteWriter writer(*ged_, std::move(settings), &progress);
@@ -65,20 +74,34 @@ bool HTMLController::exportHTML(const std::string& folder) {
     if (!written)
         qWarning().noquote() << "web export stopped:" << QString::fromStdString(writer.error());
 
-    app.endModalSession(session);
+    app.endModalSession(session_);
+    session_ = nullptr;
     Application::orderOut(window_);
     return written;
+}
+
+void HTMLController::showProgress(bool now) {
+    if (!session_) return;
+    const qint64 t = QDateTime::currentMSecsSinceEpoch();
+    if (!now && t - lastShown_ < 40) return;
+    lastShown_ = t;
+    // Drawn now: the window system's own update requests come on a timer the export outruns.
+    window_->repaint();
+    Application::sharedApplication().runModalSession(session_);
 }
 
 void HTMLController::WindowProgress::phase(std::string_view header) {
     owner_.header_->setText(
         QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size())));
-    owner_.window_->repaint();
+    owner_.showProgress(true);
 }
 
 void HTMLController::WindowProgress::progress(double percent, int, int) {
-    // The bar repaints itself only when what it shows changes.
     owner_.progress_->setDoubleValue(percent);
+    // Every whole percent is shown, however quick the export; in between, now and then.
+    const int whole = static_cast<int>(percent);
+    owner_.showProgress(whole != owner_.lastWhole_);
+    owner_.lastWhole_ = whole;
 }
 
 void HTMLController::WindowProgress::log(std::string_view line) {

@@ -2,7 +2,10 @@
 // The web export's desktop side: the progress window "HTML" (a header text and a progress bar),
 // shown in a modal session while the site writer runs to its end on the main thread, and the
 // settings "htmlTitle", "htmlIncludeTimestamp" and "htmlEmailAddress" read at each export.
+// The session handles pending events every few hundredths of a second, so the window is drawn
+// and advances; being modal, it keeps the user from changing the store meanwhile.
 
+#include <QtGlobal>
 #include <string>
 
 #include "SiteWriter.h"
@@ -11,6 +14,7 @@ class QWidget;
 class QLabel;
 class ProgressIndicator;
 class GCFile;
+class ModalSession;
 
 class HTMLController {
 public:
@@ -34,8 +38,7 @@ private:
     HTMLController();
     void initNib();
 
-    // Shows the writer's progress in the window; the window is redrawn explicitly since no
-    // events are handled until the export returns.
+    // Shows the writer's progress in the window.
     class WindowProgress : public SiteProgress {
     public:
         explicit WindowProgress(HTMLController& owner) : owner_(owner) {}
@@ -47,7 +50,13 @@ private:
         HTMLController& owner_;
     };
 
+    // Lets the window draw what changed, at most every few hundredths of a second.
+    void showProgress(bool now);
+
     QWidget* window_ = nullptr;
+    ModalSession* session_ = nullptr;
+    qint64 lastShown_ = 0;
+    int lastWhole_ = 0;
     QLabel* header_ = nullptr;
     ProgressIndicator* progress_ = nullptr;
     GCFile* ged_ = nullptr;

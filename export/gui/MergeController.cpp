@@ -1,9 +1,11 @@
 #include "MergeController.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QWidget>
 #include <algorithm>
 
@@ -11,7 +13,29 @@
 #include "Controls.h"
 #include "DocumentController.h"
 #include "GCFile.h"
-#include "MyDocument.h"
+#include "RecordDocument.h"
+
+namespace {
+
+// Closing the window while a conflict waits answers it as Keep Original, so the merge always
+// runs to its end and is announced; a merge left half-done would be in the store unmarked.
+class CloseAsKeepOriginal : public QObject {
+public:
+    CloseAsKeepOriginal(MergeController& merge, QObject* parent) : QObject(parent), merge_(merge) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Close || !merge_.isMerging()) return false;
+        event->ignore();
+        merge_.handleKeepOriginal();
+        return true;
+    }
+
+private:
+    MergeController& merge_;
+};
+
+}  // namespace
 
 MergeController& MergeController::sharedMerge() {
     static MergeController* shared = new MergeController;  // lives to the end, with its window
@@ -72,10 +96,13 @@ void MergeController::initNib() {
                      [this] { handleKeepOriginal(); });
     QObject::connect(replaceOriginalButton, &QPushButton::clicked, merge_window,
                      [this] { handleReplaceOriginal(); });
+    merge_window->installEventFilter(new CloseAsKeepOriginal(*this, merge_window));
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), merge_window);
+    QObject::connect(escape, &QShortcut::activated, merge_window, [this] { handleKeepOriginal(); });
     merge_window->resize(760, 480);
 }
 
-void MergeController::doMerge(GCFile& original, std::unique_ptr<GCFile> merge, MyDocument* sender) {
+void MergeController::doMerge(GCFile& original, std::unique_ptr<GCFile> merge, RecordDocument* sender) {
     if (isMerging() || !merge) return;
     original_ = &original;
     merge_ = std::move(merge);
@@ -114,12 +141,10 @@ void MergeController::answer(MergeAnswer choice) {
 
 void MergeController::finish() {
     Application::orderOut(merge_window);
-    MyDocument* document = sender_;
+    RecordDocument* document = sender_;
     scan_.reset();
     merge_.reset();
     original_ = nullptr;
     sender_ = nullptr;
-    const auto open = DocumentController::sharedDocumentController().documents();
-    if (document && std::find(open.begin(), open.end(), document) != open.end())
-        document->handleContentChange();
+    if (RecordDocument::isOpen(document)) document->handleContentChange();
 }

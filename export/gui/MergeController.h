@@ -20,7 +20,7 @@ class QPushButton;
 class TextField;
 class TextView;
 class GCFile;
-class MyDocument;
+class RecordDocument;
 
 class MergeController {
 public:
@@ -30,7 +30,7 @@ public:
     // Starts merging `merge` into `original`, the store of `sender`, which is refreshed at the
     // end. Returns at the first conflict, with the merge window up, or after the whole merge.
     // Ignored while another merge waits for an answer.
-    void doMerge(GCFile& original, std::unique_ptr<GCFile> merge, MyDocument* sender);
+    void doMerge(GCFile& original, std::unique_ptr<GCFile> merge, RecordDocument* sender);
     // Handles records from the next position on, until a conflict or the end.
     void resumeMerge();
     bool isMerging() const { return scan_ != nullptr; }
@@ -54,7 +54,7 @@ private:
     void showConflict(const MergeConflict& conflict);
     void finish();
 
-    MyDocument* sender_ = nullptr;
+    RecordDocument* sender_ = nullptr;
     GCFile* original_ = nullptr;
     std::unique_ptr<GCFile> merge_;
     std::unique_ptr<MergeScan> scan_;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <QWidget>
+
 #include "Alerts.h"
 #include "Application.h"
 #include "DocumentController.h"
@@ -12,34 +14,33 @@
 #include "HTMLController.h"
 #include "LineageFiles.h"
 #include "MergeController.h"
-#include "MyDocument.h"
+#include "RecordDocument.h"
 #include "Workspace.h"
 
 namespace {
 
 // A real sheet ends from the event loop; the document may have been closed by then.
-bool stillOpen(const MyDocument* document) {
-    const auto open = DocumentController::sharedDocumentController().documents();
-    return std::find(open.begin(), open.end(), document) != open.end();
-}
+using EndHandler = void (*)(RecordDocument&, FilePanel&, int);
 
-using EndHandler = void (*)(MyDocument&, FilePanel&, int);
-
-FilePanel::DidEnd forDocument(MyDocument& document, EndHandler handler) {
-    MyDocument* target = &document;
+FilePanel::DidEnd forDocument(RecordDocument& document, EndHandler handler) {
+    RecordDocument* target = &document;
     return [target, handler](FilePanel& panel, int returnCode) {
-        if (stillOpen(target)) handler(*target, panel, returnCode);
+        if (!RecordDocument::isOpen(target)) return;
+        // The store is read now: what is still being typed goes in first.
+        target->commitEditing();
+        handler(*target, panel, returnCode);
     };
 }
 
-void askForLineageFile(MyDocument& document, const char* fileType, EndHandler handler) {
+void askForLineageFile(RecordDocument& document, const char* fileType, EndHandler handler) {
+    document.commitEditing();
     auto panel = SavePanel::savePanel();
     panel->setRequiredFileType(fileType);
     panel->beginSheetForDirectory(expandTildeInPath("~/Documents/"), "", document.window(),
                                   forDocument(document, handler));
 }
 
-void writeLineageFile(MyDocument& document, const std::string& path, Lineage kind, bool report) {
+void writeLineageFile(RecordDocument& document, const std::string& path, Lineage kind, bool report) {
     GCFile& store = document.ged();
     const IndiPtr subject = lineageSubject(store, document.currentIndi(), document.currentFam());
     const std::string text =
@@ -56,23 +57,24 @@ void writeLineageFile(MyDocument& document, const std::string& path, Lineage kin
 
 }  // namespace
 
-void ReportCommands::handleDescendantsGEDCOM(MyDocument& document) {
+void ReportCommands::handleDescendantsGEDCOM(RecordDocument& document) {
     askForLineageFile(document, "ged", &doDescendantsGEDCOM);
 }
 
-void ReportCommands::handleAncestorsGEDCOM(MyDocument& document) {
+void ReportCommands::handleAncestorsGEDCOM(RecordDocument& document) {
     askForLineageFile(document, "ged", &doAncestorsGEDCOM);
 }
 
-void ReportCommands::handleDescendantReport(MyDocument& document) {
+void ReportCommands::handleDescendantReport(RecordDocument& document) {
     askForLineageFile(document, "txt", &doDescendantReport);
 }
 
-void ReportCommands::handleAncestorsReport(MyDocument& document) {
+void ReportCommands::handleAncestorsReport(RecordDocument& document) {
     askForLineageFile(document, "txt", &doAncestorsReport);
 }
 
-void ReportCommands::handleAllHTML(MyDocument& document) {
+void ReportCommands::handleAllHTML(RecordDocument& document) {
+    document.commitEditing();
     auto panel = OpenPanel::openPanel();
     panel->setAllowsMultipleSelection(false);
     panel->setCanChooseDirectories(true);
@@ -82,7 +84,8 @@ void ReportCommands::handleAllHTML(MyDocument& document) {
                                   forDocument(document, &doAllHTML));
 }
 
-void ReportCommands::handleMergeFile(MyDocument& document) {
+void ReportCommands::handleMergeFile(RecordDocument& document) {
+    document.commitEditing();
     auto panel = OpenPanel::openPanel();
     panel->setAllowsMultipleSelection(false);
     panel->setCanChooseDirectories(false);
@@ -91,36 +94,42 @@ void ReportCommands::handleMergeFile(MyDocument& document) {
                                   forDocument(document, &doMerge));
 }
 
-void ReportCommands::doDescendantsGEDCOM(MyDocument& document, FilePanel& panel, int returnCode) {
+void ReportCommands::doDescendantsGEDCOM(RecordDocument& document, FilePanel& panel, int returnCode) {
     if (returnCode != ModalResponseOK) return;
     writeLineageFile(document, panel.filename(), Lineage::Descendants, false);
 }
 
-void ReportCommands::doAncestorsGEDCOM(MyDocument& document, FilePanel& panel, int returnCode) {
+void ReportCommands::doAncestorsGEDCOM(RecordDocument& document, FilePanel& panel, int returnCode) {
     if (returnCode != ModalResponseOK) return;
     writeLineageFile(document, panel.filename(), Lineage::Ancestors, false);
 }
 
-void ReportCommands::doDescendantReport(MyDocument& document, FilePanel& panel, int returnCode) {
+void ReportCommands::doDescendantReport(RecordDocument& document, FilePanel& panel, int returnCode) {
     if (returnCode != ModalResponseOK) return;
     writeLineageFile(document, panel.filename(), Lineage::Descendants, true);
 }
 
-void ReportCommands::doAncestorsReport(MyDocument& document, FilePanel& panel, int returnCode) {
+void ReportCommands::doAncestorsReport(RecordDocument& document, FilePanel& panel, int returnCode) {
     if (returnCode != ModalResponseOK) return;
     writeLineageFile(document, panel.filename(), Lineage::Ancestors, true);
 }
 
-void ReportCommands::doAllHTML(MyDocument& document, FilePanel& panel, int returnCode) {
+void ReportCommands::doAllHTML(RecordDocument& document, FilePanel& panel, int returnCode) {
     if (returnCode != ModalResponseOK) return;
     HTMLController& html = HTMLController::sharedHTML();
     html.setGED(document.ged());
-    if (html.exportHTML(panel.filename())) return;
+    const bool written = html.exportHTML(panel.filename());
+    // The progress window had the keyboard; give it back to the window the user works in.
+    if (QWidget* window = document.window()) {
+        window->raise();
+        window->activateWindow();
+    }
+    if (written) return;
     beginAlertSheet("", "Ok", "", "", document.window(), nullptr,
                     "The export did not complete successfully.");
 }
 
-void ReportCommands::doMerge(MyDocument& document, FilePanel& panel, int returnCode) {
+void ReportCommands::doMerge(RecordDocument& document, FilePanel& panel, int returnCode) {
     if (returnCode != ModalResponseOK) return;
     const std::string path = panel.filename();
     auto incoming = std::make_unique<GCFile>(path);

@@ -14,26 +14,26 @@
 // Lineage files (reports and extracts) change nothing in the store and are not reported, written
 // or not; a written report is handed to the desktop to open.
 
-class MyDocument;
+class RecordDocument;
 class FilePanel;
 
 class ReportCommands {
 public:
-    static void handleDescendantsGEDCOM(MyDocument& document);
-    static void handleAncestorsGEDCOM(MyDocument& document);
-    static void handleDescendantReport(MyDocument& document);
-    static void handleAncestorsReport(MyDocument& document);
-    static void handleAllHTML(MyDocument& document);
-    static void handleMergeFile(MyDocument& document);
+    static void handleDescendantsGEDCOM(RecordDocument& document);
+    static void handleAncestorsGEDCOM(RecordDocument& document);
+    static void handleDescendantReport(RecordDocument& document);
+    static void handleAncestorsReport(RecordDocument& document);
+    static void handleAllHTML(RecordDocument& document);
+    static void handleMergeFile(RecordDocument& document);
 
-    static void doDescendantsGEDCOM(MyDocument& document, FilePanel& panel, int returnCode);
-    static void doAncestorsGEDCOM(MyDocument& document, FilePanel& panel, int returnCode);
-    static void doDescendantReport(MyDocument& document, FilePanel& panel, int returnCode);
-    static void doAncestorsReport(MyDocument& document, FilePanel& panel, int returnCode);
+    static void doDescendantsGEDCOM(RecordDocument& document, FilePanel& panel, int returnCode);
+    static void doAncestorsGEDCOM(RecordDocument& document, FilePanel& panel, int returnCode);
+    static void doDescendantReport(RecordDocument& document, FilePanel& panel, int returnCode);
+    static void doAncestorsReport(RecordDocument& document, FilePanel& panel, int returnCode);
     // Writes the whole store as a web site into the chosen folder; a failed export shows one
     // alert sheet on the main window.
-    static void doAllHTML(MyDocument& document, FilePanel& panel, int returnCode);
+    static void doAllHTML(RecordDocument& document, FilePanel& panel, int returnCode);
     // Reads the chosen file into a store of its own and starts the shared merge. A file that
     // cannot be read is reported with its reason and the document is left as it was.
-    static void doMerge(MyDocument& document, FilePanel& panel, int returnCode);
+    static void doMerge(RecordDocument& document, FilePanel& panel, int returnCode);
 };

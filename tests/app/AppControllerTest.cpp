@@ -108,7 +108,9 @@ TEST_F(AppControllerTest, TheMenuBarReachesTheWindowsDocument) {
     } items[] = {
         {"New", QKeySequence::New},           {"Open...", QKeySequence::Open},
         {"Close", QKeySequence::Close},       {"Save", QKeySequence::Save},
-        {"Save As...", QKeySequence::SaveAs}, {"Find", QKeySequence::Find},
+        {"Save As...", QKeySequence(QKeySequence::SaveAs).isEmpty() ? QKeySequence("Ctrl+Shift+S")
+                                                                    : QKeySequence(QKeySequence::SaveAs)},
+        {"Find", QKeySequence::Find},
         {"Revert to Saved", {}},              {"Delete Individual", {}},
     };
     for (const Item& item : items) {

@@ -46,9 +46,10 @@ TEST_F(DocumentWindowTest, OpeningSelectsTheFirstPersonAndPutsTheFileInOrder) {
     EXPECT_EQ(doc->currentFam(), nullptr);
     EXPECT_EQ(doc->ged().famAtIndex(0)->valuesOfSubfieldsWithType("CHIL"),
               (std::vector<std::string>{"@I2@", "@I1@"}));
-    // The panels were given the first person, the family panel nothing.
+    // The panels were given the first person, the family panel no family.
     EXPECT_NE(std::find(log.begin(), log.end(), "indi.updateWithIndi @I1@"), log.end());
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](auto& l) { return l.starts_with("fam."); }), 0);
+    for (const std::string& line : log)
+        if (line.starts_with("fam.")) EXPECT_EQ(line, "fam.updateWithFam none");
     EXPECT_EQ(doc->window()->windowTitle().toStdString(), "family.ged[*]");
 }
 

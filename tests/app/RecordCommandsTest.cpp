@@ -157,12 +157,13 @@ TEST_F(RecordCommandsTest, SelectingARowMakesItsPersonCurrent) {
     EXPECT_EQ(doc->indiTable->selectedRow(), 1);
 }
 
-TEST_F(RecordCommandsTest, SelectIndiOfAPersonOnTheSelectedRowStillMakesThemCurrent) {
-    // After deleting Ann, row 0 is still selected and now shows Bob.
+TEST_F(RecordCommandsTest, AfterADeleteNoRowIsHighlightedUntilAnotherPersonIsSelected) {
+    // Ann stays current but is no longer listed: no row stands for her.
     doc->handleDeleteIndi();
-    ASSERT_EQ(doc->indiTable->selectedRow(), 0);
+    EXPECT_EQ(doc->indiTable->selectedRow(), -1);
     doc->selectIndi(doc->ged().indiAtIndex(0));
     EXPECT_EQ(labelOf(doc->currentIndi()), "@I2@");
+    EXPECT_EQ(doc->indiTable->selectedRow(), 0);
 }
 
 TEST_F(RecordCommandsTest, SelectingARecordThatIsNotShownChangesNothing) {

@@ -2,6 +2,7 @@
 // log lines, and the one alert of a failed export.
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
@@ -104,6 +105,46 @@ TEST_F(HTMLExportTest, ExportRunsInTheModalProgressWindow) {
     EXPECT_TRUE(exists("site/INDI/I3.html"));
     EXPECT_TRUE(Alerts::shown().empty());
     EXPECT_FALSE(document.isDocumentEdited());
+}
+
+// The window is drawn while the pages are written (its bar advancing, its header showing the
+// phase), and afterwards the keyboard is back in the document's window.
+TEST_F(HTMLExportTest, TheProgressWindowIsDrawnAsItAdvancesAndFocusReturns) {
+    MyDocument& document = openDocument(kPeople);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(document.window()));
+    std::filesystem::create_directory(dir.path() / "site");
+    FilePanel::scriptAnswers({FilePanelAnswer::ok(dir.file("site"))});
+
+    struct Painted {
+        int value;
+        std::string header;
+    };
+    std::vector<Painted> painted;
+    HTMLController& html = HTMLController::sharedHTML();
+    class PaintSpy : public QObject {
+    public:
+        PaintSpy(HTMLController& html, std::vector<Painted>& out) : html_(html), out_(out) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                out_.push_back({static_cast<int>(html_.progress()->doubleValue()),
+                                html_.header()->text().toStdString()});
+            return false;
+        }
+
+    private:
+        HTMLController& html_;
+        std::vector<Painted>& out_;
+    } spy(html, painted);
+    html.progress()->installEventFilter(&spy);
+    ReportCommands::handleAllHTML(document);
+    html.progress()->removeEventFilter(&spy);
+
+    const bool midway = std::any_of(painted.begin(), painted.end(), [](const Painted& p) {
+        return p.value > 0 && p.value < 100 && p.header == "Building Individual Pages";
+    });
+    EXPECT_TRUE(midway) << painted.size() << " paints";
+    EXPECT_TRUE(QTest::qWaitForWindowActive(document.window()));
+    EXPECT_EQ(QApplication::activeWindow(), document.window());
 }
 
 TEST_F(HTMLExportTest, CancelWritesNothing) {

@@ -3,6 +3,7 @@
 
 #include <QEventLoop>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <climits>
@@ -202,4 +203,40 @@ TEST_F(MergeTest, ManyConflictsDoNotGrowTheStack) {
     EXPECT_EQ(nameOf(document.ged(), "@I0@"), "New Name0");
     EXPECT_EQ(nameOf(document.ged(), "@I1@"), "Old Name1");
     EXPECT_EQ(document.ged().numIndividuals(), kConflicts);
+}
+
+// Closing the merge window (title-bar button, Alt+F4) or pressing Escape answers the conflict as
+// Keep Original; the merge runs to its end, is announced, and a new merge can start.
+TEST_F(MergeTest, ClosingTheWindowOrEscapeKeepsTheOriginalAndFinishes) {
+    using Close = void (*)(QWidget*);
+    const struct {
+        const char* name;
+        Close close;
+    } cases[] = {
+        {"close", [](QWidget* w) { w->close(); }},
+        {"escape",
+         [](QWidget* w) {
+             ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+             QTest::keyClick(w, Qt::Key_Escape);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MyDocument& document = openDocument(kOurs, std::string(c.name) + ".ged");
+        startMerge(document, kTheirs);
+        ASSERT_TRUE(waiting());
+        c.close(merge.merge_window);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(merge.isMerging());
+        EXPECT_FALSE(merge.merge_window->isVisible());
+        EXPECT_EQ(nameOf(document.ged(), "@I1@"), "John Smith");
+        EXPECT_EQ(nameOf(document.ged(), "@I7@"), "New Person");
+        EXPECT_TRUE(document.isDocumentEdited());
+
+        startMerge(document, kTheirs);  // not stuck: the next merge stops at its conflict
+        ASSERT_TRUE(waiting());
+        merge.keepOriginalButton->click();
+        EXPECT_FALSE(merge.isMerging());
+        DocumentController::sharedDocumentController().closeAllDocuments();
+    }
 }

@@ -22,7 +22,7 @@ const char* const kFamily =
     "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n"
     "0 TRLR\n";
 
-using Handler = void (*)(MyDocument&);
+using Handler = void (*)(RecordDocument&);
 
 struct LineageCommand {
     const char* name;

@@ -11,7 +11,7 @@ protected:
     void SetUp() override {
         ListsFixture::SetUp();
         ged = fixture("lists-descendants.ged");
-        outline = std::make_unique<descOutlineController>(nullptr, ged.get());
+        outline = std::make_unique<descOutlineController>(nullptr, *ged);
         outline->descOutline = &view;
         outline->awakeFromNib();
         tester = std::make_unique<QAbstractItemModelTester>(

@@ -1,7 +1,5 @@
 // The lists inside a real document window: edits and selections reach the document, and the
 // document's content change and selection reach the lists back.
-#ifdef KINLOOM_LISTS_WITH_DOCUMENT
-
 #include <QLabel>
 #include <QPushButton>
 
@@ -107,5 +105,3 @@ TEST_F(DocumentListsTest, OutlineSelectionAndUpButtonMoveThroughTheDocument) {
 }
 
 }  // namespace
-
-#endif

@@ -57,6 +57,11 @@ public:
         drawn.push_back(column.identifier() + "|" + std::to_string(row));
     }
     void doubleAction(TableView&, int row) override { doubleClicks.push_back(row); }
+    int rowToSelectAfterReload(TableView& view, int previousRow) override {
+        return reselect == kKeep ? TableDelegate::rowToSelectAfterReload(view, previousRow) : reselect;
+    }
+    static constexpr int kKeep = -2;
+    int reselect = kKeep;
 };
 
 class TableViewTest : public PlatformFixture {
@@ -128,15 +133,27 @@ TEST_F(TableViewTest, SelectionChangesAreReportedOnceAndSurviveAReload) {
     EXPECT_EQ(view.selectedRow(), 1);
     EXPECT_EQ(list.selectionChanges, 1);
 
-    list.rows.resize(1);  // the selected row is gone
+    list.rows.resize(1);  // the selected row is gone: nothing highlighted, nothing reported
     view.reloadData();
     EXPECT_EQ(view.selectedRow(), -1);
-    EXPECT_EQ(list.selectionChanges, 2);
+    EXPECT_EQ(list.selectionChanges, 1);
 
     view.selectRow(0);
     view.deselectAll();
     EXPECT_EQ(view.selectedRow(), -1);
-    EXPECT_EQ(list.selectionChanges, 4);
+    EXPECT_EQ(list.selectionChanges, 3);
+
+    // A list that knows its current record names the row to highlight after a reload.
+    list.rows = {{"Ann", "A", "F"}, {"Bob", "B", "M"}, {"Cal", "C", "M"}};
+    view.reloadData();
+    view.selectRow(0);
+    list.reselect = 2;
+    view.reloadData();
+    EXPECT_EQ(view.selectedRow(), 2);
+    list.reselect = -1;
+    view.reloadData();
+    EXPECT_EQ(view.selectedRow(), -1);
+    EXPECT_EQ(list.selectionChanges, 4) << "reloads select silently";
 }
 
 TEST_F(TableViewTest, HeaderClicksAndSortIndicators) {

@@ -1,0 +1,63 @@
+#pragma once
+// The one place where documents reach the shared floating record panels.
+//
+//   RecordDocument --current records--> PanelHub --hooks--> the six shared panels (made on first use)
+//   the application --toggle / isVisible / visibility keys--> PanelHub
+//
+// The application puts each panel's shared accessor in place at launch; a kind without an
+// accessor has no panel: the calls for it do nothing and it reads as not visible. The hub
+// remembers which document gave each panel its record, so that a closing document takes back
+// what it gave and nothing of a closed document stays on screen.
+
+#include <array>
+#include <functional>
+
+#include "RecordPanel.h"
+
+class RecordDocument;
+
+class PanelHub {
+public:
+    // The panel's shared instance, made (hidden) on first call.
+    using Accessor = std::function<RecordPanel&()>;
+
+    static PanelHub& shared();
+
+    // The user-defaults key that remembers whether the panel was open at quit.
+    static const char* visibilityKey(PanelKind kind);
+
+    void setAccessor(PanelKind kind, Accessor accessor);
+    bool exists(PanelKind kind) const;
+    // The shared panel, made on first use; null for a kind that has no panel.
+    RecordPanel* panel(PanelKind kind);
+
+    void toggle(PanelKind kind);
+    // Asking makes the panel, as the quit's bookkeeping expects; a kind without panel is hidden.
+    bool isVisible(PanelKind kind);
+
+    // The individual detail panel.
+    void updateWithIndi(const RecordDocument& from, const IndiPtr& indi);
+    // The family detail panel.
+    void updateWithFam(const RecordDocument& from, const FamPtr& fam);
+    // The four panels that follow whichever record is current, in this order: image viewer,
+    // raw GEDCOM editor, event editor, note editor.
+    void followRecord(const RecordDocument& from, const FieldPtr& record);
+
+    // `document` became the front document: the panels get its current records, as a
+    // selection would give them (the four following panels get its followed record).
+    void documentBecameFront(const RecordDocument& document);
+    // `document` is closing: every panel showing one of its records shows nothing.
+    void documentClosing(const RecordDocument& document);
+    // The document whose record the panel was given last, while it is open; else null.
+    const RecordDocument* shownFrom(PanelKind kind) const;
+    // Every panel made so far writes the text being typed into it.
+    void commitEditing();
+
+private:
+    PanelHub() = default;
+    // Hands `record` (null: nothing) to the panel of `kind` through its hook.
+    void give(PanelKind kind, const RecordDocument* from, const FieldPtr& record);
+    std::array<Accessor, kAllPanelKinds.size()> accessors_;
+    std::array<const RecordDocument*, kAllPanelKinds.size()> from_{};
+    std::array<bool, kAllPanelKinds.size()> made_{};
+};
