@@ -16,6 +16,7 @@
 #include "PanelHub.h"
 #include "TableView.h"
 #include "TestSupport.h"
+#include "ViewText.h"
 #include "platform/PlatformFixture.h"
 
 inline std::string labelOf(const FieldPtr& record) { return record ? record->fieldValue() : "none"; }
@@ -70,21 +71,9 @@ protected:
             DocumentController::sharedDocumentController().openDocumentWithContentsOfFile(path(name)));
     }
 
-    // The texts of one row, joined with "|".
-    static std::string rowText(TableView& table, int row) {
-        std::string out;
-        for (int c = 0; c < table.numberOfColumns(); ++c) {
-            if (c) out += "|";
-            out += table.dataSource()->objectValueForTableColumn(table, table.tableColumn(c), row).text;
-        }
-        return out;
-    }
+    static std::string rowText(TableView& table, int row) { return viewtext::rowText(table, row); }
     static std::vector<std::string> column(TableView& table, const std::string& identifier) {
-        std::vector<std::string> out;
-        const TableColumn* col = table.tableColumnWithIdentifier(identifier);
-        for (int r = 0; r < table.numberOfRows(); ++r)
-            out.push_back(table.dataSource()->objectValueForTableColumn(table, *col, r).text);
-        return out;
+        return viewtext::column(table, identifier);
     }
     static std::string counter(QLabel* label) { return label->text().toStdString(); }
 

@@ -66,7 +66,7 @@ TEST_F(DocumentWindowTest, ANewDocumentShowsTheTemplate) {
     auto* doc = dynamic_cast<MyDocument*>(DocumentController::sharedDocumentController().newDocument());
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(counter(doc->indiMessageText), "1 person");
-    EXPECT_EQ(rowText(*doc->indiTable, 0), "given name|surname||||");
+    EXPECT_EQ(rowText(*doc->indiTable, 0), "given name|surname||?||");
     EXPECT_TRUE(doc->displayName().starts_with("Untitled"));
     EXPECT_FALSE(doc->isDocumentEdited());
 }

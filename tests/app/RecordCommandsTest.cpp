@@ -60,7 +60,7 @@ TEST_F(RecordCommandsTest, AddIndividualSelectsTheNewPersonThenMakesTheContentCh
     EXPECT_EQ(labelOf(doc->currentIndi()), label);
     EXPECT_EQ(labelOf(doc->descController->currentIndi()), label);
     EXPECT_EQ(doc->indiTable->selectedRow(), 5);
-    EXPECT_EQ(rowText(*doc->indiTable, 5), "given name|surname||||");
+    EXPECT_EQ(rowText(*doc->indiTable, 5), "given name|surname||?||");
     EXPECT_EQ(counter(doc->indiMessageText), "6 people");
     EXPECT_TRUE(doc->isDocumentEdited());
 }

@@ -72,6 +72,8 @@ TEST_F(DescOutlineTest, AFamilyWithoutPartnerAndAPersonWithoutFamilies) {
     outline->updateWithIndi(nullptr);
     EXPECT_EQ(view.numberOfRows(), 0);
     outline->handleUpButton();  // nothing to go up from
+    EXPECT_EQ(outline->currentIndi(), nullptr);
+    EXPECT_EQ(view.numberOfRows(), 0);
 }
 
 }  // namespace

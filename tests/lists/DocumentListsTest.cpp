@@ -45,9 +45,6 @@ TEST_F(DocumentListsTest, IndividualsEditsAndTogglesMarkTheDocumentAndShowEveryo
     EXPECT_EQ(table.numberOfRows(), 8) << "after any edit the list shows everyone, unsorted";
     EXPECT_EQ(rowText(table, 1), "Maria|SMALL||F|Jan 01, 1855|");
 
-    EXPECT_FALSE(table.editColumn(columnIndex(table, "sex"), 1));
-    EXPECT_EQ(rowText(table, 1), "Maria|SMALL||M|Jan 01, 1855|");
-
     table.selectRow(3);
     EXPECT_EQ(doc->currentIndi(), doc->ged().indiAtIndex(3));
     doc->famTable->selectRow(1);

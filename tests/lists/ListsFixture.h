@@ -15,6 +15,7 @@
 #include "PlatformFixture.h"
 #include "TableView.h"
 #include "TestSupport.h"
+#include "ViewText.h"
 
 class ListsFixture : public PlatformFixture {
 protected:
@@ -22,41 +23,13 @@ protected:
         return testsupport::storeFromText(testsupport::slurp(std::string(KINLOOM_TEST_DATA) + "/" + name));
     }
 
-    // One row as the view shows it, cells joined by "|"; an image cell by its image's name
-    // initial the way the sex column reads ("male" M, "female" F, "questionMark" ?).
-    static std::string rowText(TableView& view, int row) {
-        std::string out;
-        for (int c = 0; c < view.numberOfColumns(); ++c) {
-            if (c) out += "|";
-            TableColumn& column = view.tableColumn(c);
-            if (column.dataCell() == TableColumn::DataCell::Image) {
-                const std::string name =
-                    view.dataSource()->objectValueForTableColumn(view, column, row).image.name();
-                out += name == "male" ? "M" : name == "female" ? "F" : name == "questionMark" ? "?" : name;
-            } else {
-                out += view.model()->index(row, c).data().toString().toStdString();
-            }
-        }
-        return out;
-    }
-    static std::vector<std::string> rows(TableView& view) {
-        std::vector<std::string> out;
-        for (int r = 0; r < view.numberOfRows(); ++r) out.push_back(rowText(view, r));
-        return out;
-    }
-    // One column of every row.
+    static std::string rowText(TableView& view, int row) { return viewtext::rowText(view, row); }
+    static std::vector<std::string> rows(TableView& view) { return viewtext::rows(view); }
     static std::vector<std::string> column(TableView& view, const std::string& identifier) {
-        std::vector<std::string> out;
-        int c = 0;
-        while (view.tableColumn(c).identifier() != identifier) ++c;
-        for (int r = 0; r < view.numberOfRows(); ++r)
-            out.push_back(view.model()->index(r, c).data().toString().toStdString());
-        return out;
+        return viewtext::column(view, identifier);
     }
     static int columnIndex(TableView& view, const std::string& identifier) {
-        for (int c = 0; c < view.numberOfColumns(); ++c)
-            if (view.tableColumn(c).identifier() == identifier) return c;
-        return -1;
+        return viewtext::columnIndex(view, identifier);
     }
     // A click on the header as the user makes it.
     static void clickHeader(TableView& view, const std::string& identifier) {

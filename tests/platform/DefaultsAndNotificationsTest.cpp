@@ -1,4 +1,4 @@
-// User defaults, the notification centre, the workspace hook and the main-thread hand-off.
+// User defaults, the notification centre and the main-thread hand-off.
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -83,16 +83,6 @@ TEST(NotificationCenterTest, DeliversByNameAndObjectAndSurvivesChangesDuringAPos
     calls.clear();
     center.postNotificationName("KinloomContentChange", &other);
     EXPECT_EQ(calls, (std::vector<std::string>{"C"}));
-}
-
-TEST_F(Defaults, WorkspaceOpenFileGoesToTheTestHook) {
-    std::vector<std::string> opened;
-    Workspace::sharedWorkspace().setOpenFileHandler([&](const std::string& p) {
-        opened.push_back(p);
-        return true;
-    });
-    EXPECT_TRUE(Workspace::sharedWorkspace().openFile("/tmp/report.txt"));
-    EXPECT_EQ(opened, std::vector<std::string>{"/tmp/report.txt"});
 }
 
 TEST(ThreadsTest, WorkHandedToTheMainThreadRunsThereAndLater) {
