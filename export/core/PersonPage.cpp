@@ -37,6 +37,14 @@ std::string shownLifespan(const INDI& person) {
     return lifespan == "(-)" ? std::string() : lifespan;
 }
 
+// A NOTE record read from "0 @N1@ NOTE text" holds the label as its value and "NOTE text" as
+// its tag; the text goes on in its CONT and CONC lines.
+std::string noteRecordText(const GCField& record) {
+    std::string_view tag = record.fieldType();
+    std::string text(tag.starts_with("NOTE ") ? tag.substr(5) : std::string_view());
+    return text + record.textValue().substr(record.fieldValue().size());
+}
+
 }  // namespace
 
 std::string personDisplayName(const INDI& person) {
@@ -184,7 +192,7 @@ void PersonPages::writeNotes(HtmlWriter& w, const INDI& person) const {
         // A note may stand in a NOTE record of its own, which the line points at.
         FieldPtr record =
             isPointer(note->fieldValue()) ? store_.recordWithLabel(note->fieldValue()) : nullptr;
-        const std::string text = record ? record->textValue() : note->textValue();
+        const std::string text = record ? noteRecordText(*record) : note->textValue();
         if (text.empty()) continue;
         if (!any) w.markup("<h3>Notes</h3>\n");
         any = true;
