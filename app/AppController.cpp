@@ -18,6 +18,7 @@ void AppController::registerDefaults() {
         {"htmlEmailAddress", std::string(kPlaceholderEmailAddress)},
         {"htmlTitle", std::string("Kinloom 3.0")},
         {"htmlIncludeTimestamp", true},
+        {"htmlHideLiving", true},
     });
 }
 

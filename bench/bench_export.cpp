@@ -42,13 +42,22 @@ void BM_WebSite100k(benchmark::State& state) {
         fs::remove_all(root);
         fs::create_directories(root);
         state.ResumeTiming();
-        SiteWriter writer(*store, SiteSettings{});
+        SiteSettings settings;
+        settings.hideLiving = state.range(0) != 0;
+        SiteWriter writer(*store, settings);
         if (!writer.exportHTML(root.string())) state.SkipWithError(writer.error().c_str());
     }
     fs::remove_all(root);
     state.counters["people"] = store->numIndividuals();
 }
-BENCHMARK(BM_WebSite100k)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+// Argument 1: pages of people who may be living withheld (the default); 0: everyone shown.
+BENCHMARK(BM_WebSite100k)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_Merge100k(benchmark::State& state) {
     if (!haveInputs(state, true)) return;

@@ -13,10 +13,12 @@ namespace {
 
 int runHtml(const std::vector<std::string>& args);
 
-const CliCommand command{"html", "FILE DIR [--title T] [--email E] [--no-timestamp]",
-                         "write the web site of FILE into DIR (made when missing); without --email no page has a "
-                         "contact link",
-                         runHtml};
+const CliCommand command{
+    "html", "FILE DIR [--title T] [--email E] [--no-timestamp] [--include-living]",
+    "write the web site of FILE into DIR (made when missing); without --email no page has a "
+    "contact link; without --include-living the pages of people who may be living show "
+    "their name only",
+    runHtml};
 
 // One status line on stderr: each phase on its own line, the individual pages as a percentage
 // rewritten in place when stderr is a terminal.
@@ -56,6 +58,8 @@ int runHtml(const std::vector<std::string>& args) {
             (a == "--title" ? settings.title : settings.emailAddress) = args[++i];
         } else if (a == "--no-timestamp") {
             settings.includeTimestamp = false;
+        } else if (a == "--include-living") {
+            settings.hideLiving = false;
         } else if (a.starts_with("--")) {
             return cliUsage(command);
         } else {

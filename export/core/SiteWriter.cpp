@@ -11,6 +11,7 @@
 #include "GCFile.h"
 #include "HtmlWriter.h"
 #include "INDI.h"
+#include "PersonPage.h"
 #include "TextCase.h"
 #include "TextCodec.h"
 
@@ -289,14 +290,25 @@ bool SiteWriter::buildINDIPages(const std::string& folder) {
     const std::string indiFolder = joinPath(folder, "INDI");
     makeFolderIfAbsent(indiFolder);
     progress_->phase("Building Individual Pages");
+    std::vector<std::string> cores;
+    cores.reserve(idx.people.size());
+    for (const Index::Person& p : idx.people) cores.push_back(p.core);
+    const PersonPages pages(store_, cores, settings_.hideLiving, todayDate());
     const int count = static_cast<int>(idx.people.size());
     for (int i = 0; i < count; ++i) {
         const Index::Person& p = idx.people[static_cast<size_t>(i)];
         progress_->progress(static_cast<double>(i) * 100.0 / count, i, count);
         progress_->log("individual page " + p.core);
         if (refuseNamePart(p.core, "label")) return false;
-        // The person's page is the model's own HTML summary, written as it is.
-        if (!writePage(joinPath(indiFolder, p.core + ".html"), p.indi->htmlSummary(store_), true)) return false;
+        std::string page = HTMLHeader();
+        HtmlWriter w;
+        bannerB(w, settings_);
+        w.markup("<a href=\"../index.html\">Home</a>\n");
+        contactLink(w, settings_);
+        w.markup("<p>");
+        pages.writeBody(w, i);
+        pageEnd(w);
+        if (!writePage(joinPath(indiFolder, p.core + ".html"), page + w.str(), true)) return false;
     }
     return true;
 }

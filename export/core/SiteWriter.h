@@ -13,13 +13,15 @@
 
 class GCFile;
 
-// The web-export settings ("htmlTitle", "htmlIncludeTimestamp", "htmlEmailAddress"), read by the
-// caller from wherever it keeps them.
+// The web-export settings ("htmlTitle", "htmlIncludeTimestamp", "htmlEmailAddress",
+// "htmlHideLiving"), read by the caller from wherever it keeps them.
 struct SiteSettings {
     std::string title = "Kinloom 3.0";
     bool includeTimestamp = true;
     // Empty: no contact link on any page.
     std::string emailAddress;
+    // Pages of people who may be living show their name only (see LivingRule.h).
+    bool hideLiving = true;
 };
 
 // Progress of one export. The export runs to its end once started; there is no cancelling.

@@ -52,6 +52,7 @@ SiteSettings HTMLController::currentSettings() {
     settings.title = defaults.stringForKey("htmlTitle").value_or("");
     settings.includeTimestamp = defaults.boolForKey("htmlIncludeTimestamp");
     settings.emailAddress = defaults.stringForKey("htmlEmailAddress").value_or("");
+    settings.hideLiving = defaults.boolForKey("htmlHideLiving");
     return settings;
 }
 

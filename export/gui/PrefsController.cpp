@@ -12,6 +12,7 @@ namespace {
 constexpr const char* kTitleKey = "htmlTitle";
 constexpr const char* kTimestampKey = "htmlIncludeTimestamp";
 constexpr const char* kEmailKey = "htmlEmailAddress";
+constexpr const char* kHideLivingKey = "htmlHideLiving";
 
 }  // namespace
 
@@ -43,6 +44,10 @@ void PrefsController::initNib() {
     htmlEmailText->setObjectName("htmlEmailText");
     form->addRow("Contact e-mail address:", htmlEmailText);
 
+    htmlHideLivingSwitch = new QCheckBox("Withhold the details of people who may be living", panel);
+    htmlHideLivingSwitch->setObjectName("htmlHideLivingSwitch");
+    form->addRow("", htmlHideLivingSwitch);
+
     // editingFinished comes with Return and with leaving the field.
     QObject::connect(htmlTitleText, &QLineEdit::editingFinished, panel,
                      [this] { handleHtmlChangeTitle(); });
@@ -51,9 +56,12 @@ void PrefsController::initNib() {
     // clicked comes from the user only, never from setChecked when the panel is filled.
     QObject::connect(htmlTimestampSwitch, &QCheckBox::clicked, panel,
                      [this] { handleHtmlChangeTimestamp(); });
+    QObject::connect(htmlHideLivingSwitch, &QCheckBox::clicked, panel,
+                     [this] { handleHtmlChangeHideLiving(); });
 
     panel->setTabOrder(htmlTitleText, htmlTimestampSwitch);
     panel->setTabOrder(htmlTimestampSwitch, htmlEmailText);
+    panel->setTabOrder(htmlEmailText, htmlHideLivingSwitch);
     panel->adjustSize();
 }
 
@@ -62,6 +70,7 @@ void PrefsController::showPrefs() {
     htmlTitleText->setStringValue(defaults.stringForKey(kTitleKey).value_or(""));
     htmlEmailText->setStringValue(defaults.stringForKey(kEmailKey).value_or(""));
     htmlTimestampSwitch->setChecked(defaults.boolForKey(kTimestampKey));
+    htmlHideLivingSwitch->setChecked(defaults.boolForKey(kHideLivingKey));
     panel->makeKeyAndOrderFront();
 }
 
@@ -81,4 +90,9 @@ void PrefsController::handleHtmlChangeEmail() {
 void PrefsController::handleHtmlChangeTimestamp() {
     UserDefaults& defaults = UserDefaults::standardUserDefaults();
     defaults.setBool(kTimestampKey, !defaults.boolForKey(kTimestampKey));
+}
+
+void PrefsController::handleHtmlChangeHideLiving() {
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    defaults.setBool(kHideLivingKey, !defaults.boolForKey(kHideLivingKey));
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The preferences panel "Prefs": the web export's title, timestamp switch and contact address.
+// The preferences panel "Prefs": the web export's title, timestamp switch, contact address and
+// whether people who may be living are kept off the pages.
 // Every control stores its value the moment it is changed (no OK or Cancel); the next export
 // reads it. A text field's change counts when the user presses Return or leaves the field.
 
@@ -20,10 +21,13 @@ public:
     // Inverts the stored value; the switch was set from it when the panel was shown, so each
     // click keeps the two in step.
     void handleHtmlChangeTimestamp();
+    // Inverts the stored "htmlHideLiving" the same way.
+    void handleHtmlChangeHideLiving();
 
     TextField* htmlEmailText = nullptr;
     QCheckBox* htmlTimestampSwitch = nullptr;
     TextField* htmlTitleText = nullptr;
+    QCheckBox* htmlHideLivingSwitch = nullptr;
     FloatingPanel* panel = nullptr;
 
 private:

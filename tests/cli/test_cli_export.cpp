@@ -45,6 +45,23 @@ TEST(CliHtml, WritesTheSiteWithTheGivenSettings) {
     EXPECT_NE(r.err.find("Building Individual Pages"), std::string::npos);
 }
 
+// Tom, born 1950 without a death line, may be living for decades to come.
+TEST(CliHtml, IncludeLivingShowsWhatIsWithheldByDefault) {
+    TempDir tmp;
+    const std::string family = (dataDir() / "site-family" / "family.ged").string();
+    for (bool include : {false, true}) {
+        SCOPED_TRACE(include ? "--include-living" : "default");
+        const std::string site = tmp.file(include ? "shown" : "hidden");
+        std::vector<std::string> args{"html", family, site};
+        if (include) args.push_back("--include-living");
+        CliRun r = cli(tmp, args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string tom = slurp(fs::path(site) / "INDI" / "I5.html");
+        EXPECT_EQ(tom.find("Details withheld") == std::string::npos, include);
+        EXPECT_EQ(tom.find("Secret Town") != std::string::npos, include);
+    }
+}
+
 TEST(CliHtml, FailuresGiveOneLineAndNonZero) {
     TempDir tmp;
     spit(tmp.path() / "slash.ged", "0 @I1@ INDI\n1 NAME Bob /x/\n2 SURN a/b\n");

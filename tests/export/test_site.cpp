@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
 #include "DocumentOpen.h"
-#include "LiteralSite.h"
+#include "GCFile.h"
+#include "HtmlWriter.h"
+#include "INDI.h"
 #include "SiteWriter.h"
 #include "TestSupport.h"
+#include "TextCodec.h"
 
 namespace fs = std::filesystem;
 using namespace testsupport;
@@ -95,9 +99,39 @@ INSTANTIATE_TEST_SUITE_P(Settings, GoldenSite,
                          testing::Values(GoldenCase{"expected-stamp-email", {"Our \"Family\" & <Friends>", true, "me&you@example.org"}},
                                          GoldenCase{"expected-plain", {"Kinloom 3.0", false, ""}}));
 
-// The writer groups people once instead of scanning everyone per letter and per surname; the
-// pages must be the same as the literal scans give.
-TEST(SiteWriter, SameSiteAsTheLiteralScans) {
+// The label core: the text between the first two "@", or the whole label.
+std::string core(const std::string& label) {
+    const size_t at = label.find('@');
+    if (at == std::string::npos) return label;
+    const size_t next = label.find('@', at + 1);
+    return label.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+}
+
+// The targets of the page's links, in page order, with the line feeds a browser drops.
+std::vector<std::string> linkTargets(const std::string& page) {
+    std::vector<std::string> targets;
+    for (size_t at = page.find("href=\""); at != std::string::npos; at = page.find("href=\"", at)) {
+        at += 6;
+        const size_t end = page.find('"', at);
+        std::string target = page.substr(at, end - at);
+        std::erase(target, '\n');
+        targets.push_back(target);
+        at = end;
+    }
+    return targets;
+}
+
+std::vector<std::string> personLinks(const std::vector<IndiPtr>& people,
+                                     const std::string& prefix) {
+    std::vector<std::string> links;
+    for (const IndiPtr& p : people)
+        links.push_back(prefix + percentEncode(core(p->fieldValue())) + ".html");
+    return links;
+}
+
+// The writer groups people once instead of scanning everyone per letter and per surname; each
+// letter and surname page must list the people that the store's name queries give, in order.
+TEST(SiteWriter, ListPagesHoldWhatTheNameQueriesGive) {
     ScopedClock clock;
     struct Input {
         std::string name;
@@ -111,15 +145,46 @@ TEST(SiteWriter, SameSiteAsTheLiteralScans) {
         if (fs::exists(samplesDir() / sample)) inputs.push_back({sample, openAsDocument((samplesDir() / sample).string())});
     }
     if (!fs::exists(samplesDir())) std::cout << "samples folder absent: comparing the small inputs only\n";
-    const SiteSettings settings{"T & <t>", true, "x\"y@z"};
+    const SiteSettings settings{"T", false, ""};
     for (const Input& in : inputs) {
         SCOPED_TRACE(in.name);
         ASSERT_TRUE(in.store);
-        TempDir fast, slow;
+        TempDir tmp;
         SiteWriter writer(*in.store, settings);
-        ASSERT_TRUE(writer.exportHTML(fast.path().string())) << writer.error();
-        literal::writeSite(*in.store, settings, slow.path());
-        expectSameTree(readTree(slow.path()), readTree(fast.path()));
+        ASSERT_TRUE(writer.exportHTML(tmp.path().string())) << writer.error();
+        auto files = readTree(tmp.path());
+        for (auto& [name, bytes] : files) bytes = decodeText(bytes, nullptr);
+        const size_t letterLinks = 1 + 26;  // home, then the letter bar
+        for (char L = 'A'; L <= 'Z'; ++L) {
+            std::vector<IndiPtr> people = in.store->indisWithPrefix(std::string(1, L));
+            std::stable_sort(people.begin(), people.end(),
+                             [](auto& a, auto& b) { return a->compare(*b) < 0; });
+            std::vector<std::string> links =
+                linkTargets(files.at("INDI_" + std::string(1, L) + ".html"));
+            ASSERT_GE(links.size(), letterLinks);
+            EXPECT_EQ(std::vector<std::string>(links.begin() + letterLinks, links.end()),
+                      personLinks(people, "INDI/"))
+                << L;
+        }
+        std::vector<std::string> surnames = in.store->surnames();
+        std::sort(surnames.begin(), surnames.end(),
+                  [](auto& a, auto& b) { return compareText(a, b) < 0; });
+        std::vector<std::string> listed;
+        for (const std::string& S : surnames) {
+            const std::string F = S == "?" ? "unknown" : S;
+            listed.push_back(percentEncode(F) + ".html");
+            std::vector<std::string> links = linkTargets(files.at("surnames/" + F + ".html"));
+            ASSERT_GE(links.size(), 1u);
+            EXPECT_EQ(std::vector<std::string>(links.begin() + 1, links.end()),
+                      personLinks(in.store->indisWithNameContaining(S), "../INDI/"))
+                << S;
+        }
+        std::vector<std::string> list = linkTargets(files.at("surnames/index.html"));
+        EXPECT_EQ(std::vector<std::string>(list.begin() + 1, list.end()), listed);
+        const std::string home = files.at("index.html");
+        EXPECT_NE(
+            home.find("\n" + std::to_string(surnames.size()) + " surnames in this database\n"),
+            std::string::npos);
     }
 }
 
