@@ -21,12 +21,8 @@ class ExportGuiFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         UserDefaults::setStandardStorePath(dir.file("defaults.prefs"));
-        // The values the application registers at launch.
-        UserDefaults::standardUserDefaults().registerDefaults({
-            {"htmlTitle", std::string("Kinloom 3.0")},
-            {"htmlIncludeTimestamp", true},
-            {"htmlEmailAddress", std::string("someone@example.com")},
-        });
+        // The application's own defaults, as registered at launch.
+        AppController::registerDefaults();
         Alerts::setScript([](const AlertRequest&) { return int(AlertDefaultReturn); });
         Alerts::clearShown();
         FilePanel::scriptAnswers({});

@@ -19,11 +19,6 @@ const char* const kLiving =
 
 class PrefsHideLivingTest : public ExportGuiFixture {
 protected:
-    void SetUp() override {
-        ExportGuiFixture::SetUp();
-        AppController::registerDefaults();
-    }
-
     std::string exportPersonPage(MyDocument& document, const std::string& folder) {
         std::filesystem::create_directory(dir.path() / folder);
         FilePanel::scriptAnswers({FilePanelAnswer::ok(dir.file(folder))});
