@@ -1,6 +1,7 @@
 #pragma once
 // kinloom-cli's commands register themselves here; main() dispatches on the first argument.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,3 +20,9 @@ const std::vector<CliCommand>& cliCommands();
 int cliFail(const std::string& message);
 // Prints the usage line of a command on stderr and returns the failure exit code.
 int cliUsage(const CliCommand& command);
+
+// Refuses (cliFail, with both names) an output path that names the input file, through links,
+// "." or ".." included; nothing when they differ. Writing the output would replace the input.
+std::optional<int> refuseOutputOverInput(const std::string& output, const std::string& input);
+// Whether both paths name one existing file or folder.
+bool sameFile(const std::string& a, const std::string& b);

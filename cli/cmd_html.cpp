@@ -49,6 +49,23 @@ private:
     int shown_ = -1;
 };
 
+// Whether the folder is the input file, or writing the site into it could replace the input: the
+// site writes .html pages into the folder and its INDI and surnames folders, replacing links
+// there rather than following them.
+bool siteWouldReplace(const std::string& folder, const std::string& input) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path in = fs::canonical(input, ec);
+    if (ec) return false;
+    if (fs::canonical(folder, ec) == in && !ec) return true;
+    if (in.extension() != ".html") return false;
+    for (const char* sub : {"", "INDI", "surnames"}) {
+        const fs::path pages = fs::canonical(fs::path(folder) / sub, ec);
+        if (!ec && pages == in.parent_path()) return true;
+    }
+    return false;
+}
+
 int runHtml(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
     SiteSettings settings;
@@ -69,6 +86,10 @@ int runHtml(const std::vector<std::string>& args) {
     if (positional.size() != 2) return cliUsage(command);
     const std::string& file = positional[0];
     const std::string& folder = positional[1];
+
+    if (siteWouldReplace(folder, file))
+        return cliFail("the web site in " + folder + " would replace the input file " + file +
+                       "; choose another folder");
 
     std::string error;
     auto store = openAsDocument(file, &error);

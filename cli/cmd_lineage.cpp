@@ -13,6 +13,7 @@ using TextBuilder = std::string (*)(const GCFile&, const IndiPtr&, Lineage);
 int runLineage(const CliCommand& command, TextBuilder build, const std::vector<std::string>& args) {
     if (args.size() != 4 || (args[0] != "descendants" && args[0] != "ancestors")) return cliUsage(command);
     const Lineage kind = args[0] == "descendants" ? Lineage::Descendants : Lineage::Ancestors;
+    if (auto refused = refuseOutputOverInput(args[3], args[1])) return *refused;
     std::string error;
     auto store = openAsDocument(args[1], &error);
     if (!store) return cliFail("cannot read " + args[1] + ": " + error);

@@ -41,6 +41,8 @@ int runMergeCommand(const std::vector<std::string>& args) {
         }
     }
     if (positional.size() != 3 || !policy) return cliUsage(command);
+    // OUT may be FILE (the document saved in place) but never the file merged in.
+    if (auto refused = refuseOutputOverInput(positional[2], positional[1])) return *refused;
 
     std::string error;
     auto document = openAsDocument(positional[0], &error);

@@ -1,5 +1,8 @@
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
 
 #include "Commands.h"
 
@@ -28,6 +31,17 @@ int cliFail(const std::string& message) {
     return 1;
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+    char ra[PATH_MAX], rb[PATH_MAX];
+    return ::realpath(a.c_str(), ra) && ::realpath(b.c_str(), rb) && std::strcmp(ra, rb) == 0;
+}
+
+std::optional<int> refuseOutputOverInput(const std::string& output, const std::string& input) {
+    if (!sameFile(output, input)) return std::nullopt;
+    return cliFail("the output " + output + " is the input file " + input +
+                   "; choose another output");
+}
+
 int cliUsage(const CliCommand& command) {
     std::cerr << "usage: kinloom-cli " << command.name << ' ' << command.usage << "\n";
     return 2;
@@ -50,7 +64,14 @@ int main(int argc, char** argv) {
             std::cout << "usage: kinloom-cli " << c.name << ' ' << c.usage << "\n" << c.summary << "\n";
             return 0;
         }
-        return c.run(args);
+        try {
+            return c.run(args);
+        } catch (const std::bad_alloc&) {
+            std::cout.flush();
+            return cliFail("out of memory: " + name + " stopped before it finished");
+        } catch (const std::exception& e) {
+            return cliFail(name + " stopped: " + e.what());
+        }
     }
     return cliFail("unknown command '" + name + "' (try kinloom-cli --help)");
 }

@@ -45,8 +45,7 @@ IndiPtr descOutlineController::partnerOf(const Entry& entry) const {
     auto fam = std::dynamic_pointer_cast<FAM>(entry.record);
     GCFile* ged = store();
     if (!fam || !ged) return nullptr;
-    const bool ownerIsMan = entry.owner && entry.owner->sex() == "M";
-    return ownerIsMan ? fam->wife(*ged) : fam->husband(*ged);
+    return entry.owner ? fam->partnerBySex(*entry.owner, *ged) : fam->husband(*ged);
 }
 
 std::vector<FieldPtr> descOutlineController::childRecords(const Entry& entry) const {

@@ -15,8 +15,9 @@ constexpr std::array<std::string_view, 12> kGedcomMonths = {"JAN", "FEB", "MAR",
 constexpr std::array<std::string_view, 12> kLongMonths = {
     "january", "february", "march",     "april",   "may",      "june",
     "july",    "august",   "september", "october", "november", "december"};
-constexpr std::array<std::string_view, 8> kQualifiers = {"abt", "cal", "est", "bef",
-                                                         "aft", "int", "bet", "from"};
+// Skipped before the date: "TO 1559", a period ending in 1559, reads as 1559 like "FROM 1559".
+constexpr std::array<std::string_view, 9> kQualifiers = {"abt", "cal", "est",  "bef", "aft",
+                                                         "int", "bet", "from", "to"};
 
 struct Token {
     std::string_view text;

@@ -25,6 +25,15 @@ IndiPtr FAM::husband(const GCFile& store) const { return member(husband_, "HUSB"
 
 IndiPtr FAM::wife(const GCFile& store) const { return member(wife_, "WIFE", store); }
 
+IndiPtr FAM::partnerBySex(const INDI& person, const GCFile& store) const {
+    return person.sex() == "M" ? wife(store) : husband(store);
+}
+
+IndiPtr FAM::partnerByIdentity(const INDI& person, const GCFile& store) const {
+    IndiPtr h = husband(store);
+    return h.get() == &person ? wife(store) : h;
+}
+
 std::vector<IndiPtr> FAM::children(const GCFile& store) const {
     std::vector<IndiPtr> result;
     for (const FieldPtr& line : subfields()) {

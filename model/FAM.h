@@ -27,6 +27,12 @@ public:
     // The individual the first HUSB (WIFE) line names, remembered once found.
     IndiPtr husband(const GCFile& store) const;
     IndiPtr wife(const GCFile& store) const;
+    // The two partner rules of the program. By sex (summaries, the descendants outline): the wife
+    // when the person's sex is exactly "M", otherwise the husband. By identity (the descendants
+    // report and extract): the wife when the husband is that very record, otherwise the husband.
+    // They differ for a woman recorded as husband, or a person of no recorded sex.
+    IndiPtr partnerBySex(const INDI& person, const GCFile& store) const;
+    IndiPtr partnerByIdentity(const INDI& person, const GCFile& store) const;
     // The individuals the CHIL lines name, in line order; labels naming nobody are skipped.
     std::vector<IndiPtr> children(const GCFile& store) const;
     // The first MARR line's date with the earliest completion.

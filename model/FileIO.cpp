@@ -1,9 +1,12 @@
 #include "FileIO.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -45,11 +48,116 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* e
     return data;
 }
 
+namespace {
+
+bool writeAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A device, a FIFO or a socket is not replaced but written to, so "/dev/stdout" works and
+// "/dev/null" stays a device.
+bool writeThrough(const std::string& path, mode_t type, std::string_view bytes,
+                  std::string* error) {
+    int fd = -1;
+    if (S_ISSOCK(type)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path) {
+            setError(error, std::strerror(ENAMETOOLONG));
+            return false;
+        }
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            int err = errno;
+            ::close(fd);
+            errno = err;
+            fd = -1;
+        }
+    } else {
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    }
+    if (fd < 0) {
+        setError(error, std::strerror(errno));
+        return false;
+    }
+    const bool written = writeAll(fd, bytes);
+    int err = errno;
+    if (::close(fd) != 0 && written) {
+        err = errno;
+        setError(error, std::strerror(err));
+        return false;
+    }
+    if (!written) setError(error, std::strerror(err));
+    return written;
+}
+
+// The file a chain of symbolic links ends at, whether or not it exists; the path itself when it
+// is no link. Nothing when the chain does not end (a loop).
+std::optional<std::string> linkTarget(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        char buf[PATH_MAX];
+        ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
+        if (n < 0) return errno == ELOOP ? std::nullopt : std::optional(path);
+        std::string next(buf, static_cast<size_t>(n));
+        if (!next.starts_with('/')) {
+            auto slash = path.rfind('/');
+            if (slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+        }
+        path = std::move(next);
+    }
+    return std::nullopt;
+}
+
+// "." + name + ".XXXXXX", the name cut so that the whole fits a file name (255 bytes), at a
+// character boundary of UTF-8.
+std::string temporaryName(const std::string& base) {
+    constexpr size_t kNameMax = 255, kAround = 8;  // the dot and ".XXXXXX"
+    size_t keep = std::min(base.size(), kNameMax - kAround);
+    while (keep > 0 && keep < base.size() &&
+           (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80)
+        --keep;
+    return "." + base.substr(0, keep) + ".XXXXXX";
+}
+
+}  // namespace
+
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
                          AtomicWriteOptions options) {
+    struct stat st {};
+    const bool exists =
+        (options.followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) == 0;
+    if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) {
+            setError(error, "it is a folder, not a file");
+            return false;
+        }
+        return writeThrough(path, st.st_mode & S_IFMT, bytes, error);
+    }
     std::string target = path;
-    char resolved[PATH_MAX];
-    if (options.followLinks && ::realpath(path.c_str(), resolved)) target = resolved;
+    if (options.followLinks) {
+        char resolved[PATH_MAX];
+        if (exists && ::realpath(path.c_str(), resolved)) {
+            target = resolved;
+        } else if (!exists) {
+            // A link to a missing file makes that file, as writing through the link would.
+            auto end = linkTarget(path);
+            if (!end) {
+                setError(error, std::strerror(ELOOP));
+                return false;
+            }
+            target = *end;
+        }
+    }
 
     std::string dir = ".";
     std::string base = target;
@@ -57,8 +165,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         dir = slash == 0 ? "/" : target.substr(0, slash);
         base = target.substr(slash + 1);
     }
-    std::string tmpl = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
-    std::string tmp = tmpl;
+    std::string tmp = (dir == "/" ? "" : dir) + "/" + temporaryName(base);
     int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
         setError(error, std::strerror(errno));
@@ -71,8 +178,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         return false;
     };
     mode_t mode;
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
+    if (exists && S_ISREG(st.st_mode)) {
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = ::umask(0);
@@ -80,15 +186,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         mode = 0666 & ~mask;
     }
     if (::fchmod(fd, mode) != 0) return fail(errno);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        done += static_cast<size_t>(n);
-    }
+    if (!writeAll(fd, bytes)) return fail(errno);
     if (options.durable && ::fsync(fd) != 0) return fail(errno);
     if (::close(fd) != 0) {
         int err = errno;

@@ -19,7 +19,8 @@ struct AtomicWriteOptions {
 
 // Writes a file atomically: a temporary file in the same folder replaces the target only when
 // complete, keeping the target's permissions. On failure the target is untouched, the result is
-// false and error (when given) receives a short reason.
+// false and error (when given) receives a short reason. A target that is a device, a FIFO or a
+// socket is written to, never replaced; a link to a missing file makes the file it names.
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
                          AtomicWriteOptions options = {});
 

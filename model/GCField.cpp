@@ -112,7 +112,6 @@ std::string GCField::textValue() const {
             out += '\n';
             out += f->fieldValue();
         } else if (tag == "CONC") {
-            out += ' ';
             out += f->fieldValue();
         }
     }

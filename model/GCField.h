@@ -47,7 +47,8 @@ public:
     std::vector<FieldPtr> subfieldsWithType(std::string_view type) const;
     std::vector<std::string> valuesOfSubfieldsWithType(std::string_view type) const;
     std::optional<std::string> valueOfSubfieldWithType(std::string_view type) const;
-    // The value with its CONT (line feed) and CONC (one blank) lines joined.
+    // The value with its CONT lines joined by a line feed and its CONC lines appended directly
+    // ("TE" + CONC "ST" is "TEST").
     std::string textValue() const;
 
     // Appends a plain field of level + 1; marks nothing.

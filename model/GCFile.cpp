@@ -74,41 +74,117 @@ void GCFile::ensureIndex() const {
     for (const auto& r : other_fields_) self->indexEntry(r, Others, self->nextSeq_++);
 }
 
-void GCFile::indexEntry(const FieldPtr& record, ListKind kind, std::uint64_t seq) {
-    EntryList& entries = labelIndex_[record->fieldValue()];
-    Entry entry{record, kind, seq};
-    if (entries.empty()) {
-        entries.pushFirst(std::move(entry));
-        return;
-    }
-    auto before = [](const Entry& a, const Entry& b) { return a.kind != b.kind ? a.kind < b.kind : a.seq < b.seq; };
-    std::vector<Entry> all = entries.toVector();
-    all.insert(std::upper_bound(all.begin(), all.end(), entry, before), std::move(entry));
-    entries.assign(std::move(all));
+size_t GCFile::EntryList::Many::positionOf(ListKind kind, std::uint64_t seq) const {
+    auto at = std::lower_bound(
+        entries.begin(), entries.end(), std::pair(kind, seq),
+        [](const Entry& e, const auto& key) { return e.before(key.first, key.second); });
+    return static_cast<size_t>(at - entries.begin());
 }
 
-void GCFile::unindex(const GCField* record, const std::string& label) {
+void GCFile::EntryList::Many::add(Entry entry) {
+    // Appends are the rule (building the index, adding a record); only a record of an earlier
+    // list than the label's last entry goes in the middle.
+    size_t at = entries.empty() || entries.back().before(entry.kind, entry.seq)
+                    ? entries.size()
+                    : positionOf(entry.kind, entry.seq);
+    where.emplace(entry.record.get(), std::pair(entry.kind, entry.seq));
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+    if (live == 0 || at <= firstLive) firstLive = at;
+    ++live;
+}
+
+GCFile::Entry GCFile::EntryList::Many::take(ListKind kind, std::uint64_t seq) {
+    // A record whose value went away and came back may have left a removed entry of the same key.
+    size_t position = positionOf(kind, seq);
+    while (!entries[position].record) ++position;
+    Entry taken = std::move(entries[position]);
+    entries[position].record = nullptr;
+    --live;
+    if (live == 0) {
+        entries.clear();
+        firstLive = 0;
+        return taken;
+    }
+    while (!entries[firstLive].record) ++firstLive;
+    if (entries.size() > 2 * live + 16) {
+        std::erase_if(entries, [](const Entry& e) { return !e.record; });
+        firstLive = 0;
+    }
+    return taken;
+}
+
+const GCFile::Entry* GCFile::EntryList::firstOfKind(ListKind kind) const {
+    if (!many_) return single_.record && single_.kind == kind ? &single_ : nullptr;
+    const auto& entries = many_->entries;
+    for (size_t i = std::max(many_->firstLive, many_->positionOf(kind, 0)); i < entries.size();
+         ++i) {
+        if (entries[i].kind != kind) break;
+        if (entries[i].record) return &entries[i];
+    }
+    return nullptr;
+}
+
+void GCFile::EntryList::insert(Entry entry) {
+    if (!many_ && !single_.record) {
+        single_ = std::move(entry);
+        return;
+    }
+    if (!many_) {
+        many_ = std::make_unique<Many>();
+        many_->add(std::exchange(single_, Entry{nullptr, Individuals, 0}));
+    }
+    many_->add(std::move(entry));
+}
+
+bool GCFile::EntryList::remove(const GCField* record, ListKind kind) {
+    if (!many_) {
+        if (single_.record.get() != record || single_.kind != kind) return false;
+        single_.record = nullptr;
+        return true;
+    }
+    auto [from, to] = many_->where.equal_range(record);
+    auto first = to;
+    for (auto it = from; it != to; ++it)
+        if (it->second.first == kind && (first == to || it->second.second < first->second.second))
+            first = it;
+    if (first == to) return false;
+    many_->take(kind, first->second.second);
+    many_->where.erase(first);
+    return true;
+}
+
+void GCFile::EntryList::removeAll(const GCField* record, std::vector<Entry>& out) {
+    if (!many_) {
+        if (single_.record.get() == record)
+            out.push_back(std::exchange(single_, Entry{nullptr, Individuals, 0}));
+        return;
+    }
+    auto [from, to] = many_->where.equal_range(record);
+    for (auto it = from; it != to; ++it)
+        out.push_back(many_->take(it->second.first, it->second.second));
+    many_->where.erase(from, to);
+}
+
+void GCFile::indexEntry(const FieldPtr& record, ListKind kind, std::uint64_t seq) {
+    labelIndex_[record->fieldValue()].insert(Entry{record, kind, seq});
+}
+
+void GCFile::unindex(const GCField* record, ListKind kind, const std::string& label) {
     if (!indexBuilt_) return;
     auto it = labelIndex_.find(label);
     if (it == labelIndex_.end()) return;
-    std::vector<Entry> all = it->second.toVector();
-    auto e = std::find_if(all.begin(), all.end(), [&](const Entry& x) { return x.record.get() == record; });
-    if (e == all.end()) return;
-    all.erase(e);
-    if (all.empty()) labelIndex_.erase(it);
-    else it->second.assign(std::move(all));
+    if (it->second.remove(record, kind) && it->second.empty()) labelIndex_.erase(it);
 }
 
 void GCFile::labelChanged(GCField* record, const std::string& oldLabel) {
     if (!indexBuilt_) return;
     auto it = labelIndex_.find(oldLabel);
     if (it == labelIndex_.end()) return;
-    std::vector<Entry> kept, moved;
-    for (Entry& e : it->second.toVector()) (e.record.get() == record ? moved : kept).push_back(std::move(e));
+    std::vector<Entry> moved;
+    it->second.removeAll(record, moved);
     if (moved.empty()) return;
-    if (kept.empty()) labelIndex_.erase(it);
-    else it->second.assign(std::move(kept));
-    for (const Entry& m : moved) indexEntry(m.record, m.kind, m.seq);
+    if (it->second.empty()) labelIndex_.erase(it);
+    for (Entry& m : moved) labelIndex_[record->fieldValue()].insert(std::move(m));
 }
 
 FieldPtr GCFile::recordWithLabel(std::string_view label) const {
@@ -129,40 +205,46 @@ FamPtr GCFile::famWithLabel(std::string_view label) const {
     ensureIndex();
     auto it = labelIndex_.find(label);
     if (it == labelIndex_.end()) return nullptr;
-    for (size_t i = 0; i < it->second.size(); ++i)
-        if (it->second[i].kind == Families) return std::static_pointer_cast<FAM>(it->second[i].record);
-    return nullptr;
+    const Entry* family = it->second.firstOfKind(Families);
+    return family ? std::static_pointer_cast<FAM>(family->record) : nullptr;
+}
+
+FieldPtr GCFile::makeRecord(const OptText& type, const OptText& value) {
+    switch (listFor(type ? std::string_view(*type) : std::string_view())) {
+        case Individuals:
+            return makePooled<INDI>(0, type, value);
+        case Families:
+            return makePooled<FAM>(0, type, value);
+        default:
+            return makePooled<GCField>(0, type, value);
+    }
 }
 
 FieldPtr GCFile::addRecord(const OptText& type, const OptText& value) {
-    std::string_view tag = type ? std::string_view(*type) : std::string_view();
-    FieldPtr record;
-    switch (listFor(tag)) {
-        case Individuals: record = makePooled<INDI>(0, type, value); break;
-        case Families: record = makePooled<FAM>(0, type, value); break;
-        default: record = makePooled<GCField>(0, type, value); break;
-    }
-    return addRecord(std::move(record));
+    return addRecord(makeRecord(type, value));
 }
 
-// A record that is tagged INDI or FAM but was built as a plain field becomes one of the right
-// class, keeping its lines.
-template <class T>
-std::shared_ptr<T> GCFile::asKind(FieldPtr& record) {
-    if (auto typed = std::dynamic_pointer_cast<T>(record)) return typed;
-    auto typed = std::make_shared<T>(record->level(), record->type(), record->value());
-    typed->setSubfields(record->subfields());
-    typed->need_save_ = record->need_save_;
-    record = typed;
-    return typed;
+bool GCFile::isOfItsClass(const GCField& record) {
+    switch (listFor(record.fieldType())) {
+        case Individuals:
+            return dynamic_cast<const INDI*>(&record) != nullptr;
+        case Families:
+            return dynamic_cast<const FAM*>(&record) != nullptr;
+        default:
+            return true;
+    }
 }
 
 FieldPtr GCFile::addRecord(FieldPtr record) {
-    if (!record) return nullptr;
+    if (!record || !isOfItsClass(*record)) return nullptr;
     ListKind kind = listFor(record->fieldType());
     switch (kind) {
-        case Individuals: individuals_.push_back(asKind<INDI>(record)); break;
-        case Families: families_.push_back(asKind<FAM>(record)); break;
+        case Individuals:
+            individuals_.push_back(std::static_pointer_cast<INDI>(record));
+            break;
+        case Families:
+            families_.push_back(std::static_pointer_cast<FAM>(record));
+            break;
         case Sources: sources_.push_back(record); break;
         case Others: other_fields_.push_back(record); break;
     }
@@ -183,23 +265,31 @@ void GCFile::ensureMembership() const {
     for (const auto& r : other_fields_) membership_[r.get()][Others]++;
 }
 
-void GCFile::compact() const {
-    auto sweep = [this](auto& list, ListKind kind) {
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [&](const auto& r) {
-                                      auto it = pending_.find(r.get());
-                                      if (it == pending_.end() || it->second[kind] == 0) return false;
-                                      --it->second[kind];
-                                      return true;
-                                  }),
-                   list.end());
+void GCFile::compact(ListKind kind) const {
+    auto& pending = pending_[kind];
+    auto sweep = [&pending](auto& list) {
+        std::erase_if(list, [&](const auto& r) {
+            auto it = pending.find(r.get());
+            if (it == pending.end() || it->second == 0) return false;
+            --it->second;
+            return true;
+        });
     };
-    sweep(individuals_, Individuals);
-    sweep(families_, Families);
-    sweep(sources_, Sources);
-    sweep(other_fields_, Others);
-    pending_.clear();
-    pendingRemovals_ = 0;
+    switch (kind) {
+        case Individuals:
+            sweep(individuals_);
+            break;
+        case Families:
+            sweep(families_);
+            break;
+        case Sources:
+            sweep(sources_);
+            break;
+        case Others:
+            sweep(other_fields_);
+            break;
+    }
+    pending.clear();
 }
 
 bool GCFile::takeOut(const FieldPtr& record, ListKind kind) {
@@ -207,9 +297,8 @@ bool GCFile::takeOut(const FieldPtr& record, ListKind kind) {
     auto it = membership_.find(record.get());
     if (it == membership_.end() || it->second[kind] == 0) return false;
     if (--it->second[kind] == 0 && it->second == Counts{}) membership_.erase(it);
-    pending_[record.get()][kind]++;
-    ++pendingRemovals_;
-    unindex(record.get(), record->fieldValue());
+    pending_[kind][record.get()]++;
+    unindex(record.get(), kind, record->fieldValue());
     if (record->store_ == this && !membership_.count(record.get())) record->store_ = nullptr;
     return true;
 }
@@ -220,8 +309,9 @@ FieldPtr GCFile::removeRecord(const FieldPtr& record) {
     if (!record) return record;
     const std::string label = record->fieldValue();
     const std::string& tag = record->fieldType();
-    settle();
+    // Only the list walked below is settled, so removing many records one by one stays linear.
     if (tag == "INDI") {
+        settle(Families);
         for (const auto& f : families_) {
             f->removeSubfieldWithType("HUSB", label);
             f->removeSubfieldWithType("WIFE", label);
@@ -230,6 +320,7 @@ FieldPtr GCFile::removeRecord(const FieldPtr& record) {
         takeOut(record, Individuals);
         forgetFamilyMembers();
     } else if (tag == "FAM") {
+        settle(Individuals);
         for (const auto& i : individuals_) {
             i->removeSubfieldWithType("FAMS", label);
             i->removeSubfieldWithType("FAMC", label);
@@ -242,7 +333,7 @@ FieldPtr GCFile::removeRecord(const FieldPtr& record) {
 }
 
 void GCFile::replaceRecord(const FieldPtr& oldRecord, const FieldPtr& newRecord) {
-    if (!newRecord) return;
+    if (!newRecord || !isOfItsClass(*newRecord)) return;
     newRecord->setNeedSave(true);
     if (oldRecord) takeOut(oldRecord, listFor(oldRecord->fieldType()));
     addRecord(newRecord);

@@ -69,10 +69,22 @@ public:
     const FieldPtr& sourceAtIndex(int index) const { return sources()[static_cast<size_t>(index)]; }
     const FieldPtr& otherAtIndex(int index) const { return otherRecords()[static_cast<size_t>(index)]; }
 
-    const std::vector<IndiPtr>& individuals() const { settle(); return individuals_; }
-    const std::vector<FamPtr>& families() const { settle(); return families_; }
-    const std::vector<FieldPtr>& sources() const { settle(); return sources_; }
-    const std::vector<FieldPtr>& otherRecords() const { settle(); return other_fields_; }
+    const std::vector<IndiPtr>& individuals() const {
+        settle(Individuals);
+        return individuals_;
+    }
+    const std::vector<FamPtr>& families() const {
+        settle(Families);
+        return families_;
+    }
+    const std::vector<FieldPtr>& sources() const {
+        settle(Sources);
+        return sources_;
+    }
+    const std::vector<FieldPtr>& otherRecords() const {
+        settle(Others);
+        return other_fields_;
+    }
 
     // Lookups build the label index on first use; once it is built (buildLabelIndex) and while
     // nothing changes the store, lookups may run on several threads at once.
@@ -81,13 +93,19 @@ public:
     IndiPtr indiWithLabel(std::string_view label) const;
     FamPtr famWithLabel(std::string_view label) const;
 
+    // A level-0 record of the class its tag calls for (INDI, FAM or a plain field), in no store.
+    static FieldPtr makeRecord(const OptText& type, const OptText& value);
     // Makes a record of the class its tag calls for and appends it; marks nothing.
     FieldPtr addRecord(const OptText& type, const OptText& value);
-    // Appends an existing record to the list its tag calls for; marks nothing.
+    // Appends that very record to the list its tag calls for and returns it; marks nothing. A
+    // record tagged INDI or FAM that is not of that class (make records with makeRecord) is
+    // refused: nothing is added and the result is null, so the store never holds a copy that
+    // the caller's object would not find again.
     FieldPtr addRecord(FieldPtr record);
     // Cuts the links to the record and takes it out of its list (by identity).
     FieldPtr removeRecord(const FieldPtr& record);
-    // Takes the old record out and appends the new one to the list its own tag calls for.
+    // Takes the old record out and appends the new one to the list its own tag calls for. A new
+    // record that addRecord would refuse changes nothing.
     void replaceRecord(const FieldPtr& oldRecord, const FieldPtr& newRecord);
 
     // Families drop their remembered husband and wife when this number changes.
@@ -106,12 +124,12 @@ private:
     static ListKind listFor(std::string_view tag);
     void ensureIndex() const;
     void indexEntry(const FieldPtr& record, ListKind kind, std::uint64_t seq);
-    void unindex(const GCField* record, const std::string& label);
+    void unindex(const GCField* record, ListKind kind, const std::string& label);
     void labelChanged(GCField* record, const std::string& oldLabel);
     void forgetFamilyMembers();
     bool takeOut(const FieldPtr& record, ListKind kind);
-    template <class T>
-    static std::shared_ptr<T> asKind(FieldPtr& record);
+    // False for a record tagged INDI or FAM that is not of that class.
+    static bool isOfItsClass(const GCField& record);
     void buildTemplate();
 
     std::optional<std::string> path_;
@@ -124,64 +142,66 @@ private:
     std::optional<std::string> readError_;
     std::optional<std::string> saveError_;
 
-    // Label index: for each label, the records that carry it, sorted by list and by place in the
-    // list, so the first entry is the first record in the order of all records. Built on the first
-    // lookup; kept right by add, remove, replace and every change of a record's value.
+    // Label index: for each label, the records that carry it, in the order of all records (by
+    // list, then by place in the list), so the first entry is the answer of a lookup. Built on the
+    // first lookup; kept right by add, remove, replace and every change of a record's value.
     struct Entry {
-        FieldPtr record;
+        FieldPtr record;  // null once removed (see Many)
         ListKind kind;
         std::uint64_t seq;   // grows with every append, so it orders a list
+        bool before(ListKind k, std::uint64_t s) const { return kind != k ? kind < k : seq < s; }
     };
     struct LabelHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    // Nearly every label names one record: the first entry is held in place, so building the
-    // index costs one allocation per label.
+    // Nearly every label names one record, which is held in place, so building the index costs
+    // one allocation per label. A label shared by many records (records without a label of their
+    // own share their tag) costs O(log n) per add, removal and change, never a copy of its list.
     class EntryList {
     public:
-        size_t size() const { return size_; }
-        bool empty() const { return size_ == 0; }
-        const Entry& operator[](size_t i) const { return i == 0 ? first_ : rest_[i - 1]; }
-        const Entry& front() const { return first_; }
-        std::vector<Entry> toVector() const {
-            std::vector<Entry> all;
-            for (size_t i = 0; i < size_; ++i) all.push_back((*this)[i]);
-            return all;
-        }
-        void assign(std::vector<Entry> all) {
-            size_ = all.size();
-            rest_.clear();
-            if (all.empty()) return;
-            first_ = std::move(all.front());
-            rest_.assign(std::make_move_iterator(all.begin() + 1), std::make_move_iterator(all.end()));
-        }
-        void pushFirst(Entry e) {
-            first_ = std::move(e);
-            size_ = 1;
-        }
+        bool empty() const { return many_ ? many_->live == 0 : !single_.record; }
+        const Entry& front() const { return many_ ? many_->entries[many_->firstLive] : single_; }
+        // The first entry of that list, or nullptr.
+        const Entry* firstOfKind(ListKind kind) const;
+        void insert(Entry entry);
+        // Takes out the record's first entry of that list; false when it has none.
+        bool remove(const GCField* record, ListKind kind);
+        // Takes out every entry of the record and appends them to out.
+        void removeAll(const GCField* record, std::vector<Entry>& out);
 
     private:
-        Entry first_;
-        std::vector<Entry> rest_;
-        size_t size_ = 0;
+        // Removed entries keep their place, with a null record, until they outnumber the others.
+        struct Many {
+            std::vector<Entry> entries;  // in index order
+            size_t firstLive = 0;
+            size_t live = 0;
+            std::unordered_multimap<const GCField*, std::pair<ListKind, std::uint64_t>> where;
+            size_t positionOf(ListKind kind, std::uint64_t seq) const;
+            void add(Entry entry);
+            Entry take(ListKind kind, std::uint64_t seq);
+        };
+        Entry single_{nullptr, Individuals, 0};
+        std::unique_ptr<Many> many_;
     };
     std::unordered_map<std::string, EntryList, LabelHash, std::equal_to<>> labelIndex_;
     std::uint64_t nextSeq_ = 0;
     bool indexBuilt_ = false;
 
     // Removal by identity is O(1): a removed record is counted here and its list is compacted in
-    // one pass the next time a list is read, so a merge replacing thousands of records stays
-    // linear. A record may sit in a list more than once; its first occurrences go first.
+    // one pass the next time that list is read, so removing or replacing thousands of records
+    // stays linear. A record may sit in a list more than once; its first occurrences go first.
     using Counts = std::array<int, 4>;
     void settle() const {
-        if (pendingRemovals_) compact();
+        for (int kind = Individuals; kind <= Others; ++kind) settle(static_cast<ListKind>(kind));
     }
-    void compact() const;
+    void settle(ListKind kind) const {
+        if (!pending_[kind].empty()) compact(kind);
+    }
+    void compact(ListKind kind) const;
     void ensureMembership() const;
     mutable std::unordered_map<const GCField*, Counts> membership_;   // built on first removal
     mutable bool membershipBuilt_ = false;
-    mutable std::unordered_map<const GCField*, Counts> pending_;
-    mutable size_t pendingRemovals_ = 0;
+    mutable std::array<std::unordered_map<const GCField*, int>, 4> pending_;
     std::uint64_t memberGeneration_ = 0;
 };

@@ -49,8 +49,7 @@ std::string INDI::descendantsGEDCOM(const GCFile& store) const {
         }
         const FAM& family = *item.family;
         writer.write(family);
-        IndiPtr husband = family.husband(store);
-        IndiPtr partner = husband.get() == &x ? family.wife(store) : husband;
+        IndiPtr partner = family.partnerByIdentity(x, store);
         if (!partner) continue;
         if (writer.write(*partner)) writer.out += '\n';
         std::vector<IndiPtr> kids = family.children(store);

@@ -27,12 +27,6 @@ void appendEventLine(std::string& out, const GCField& record, std::string_view t
     }
 }
 
-const INDI* partnerOf(const INDI& person, const FAM& family, const GCFile& store) {
-    IndiPtr husband = family.husband(store);
-    IndiPtr partner = husband.get() == &person ? family.wife(store) : husband;
-    return partner.get();
-}
-
 }  // namespace
 
 std::string INDI::descendantReportText(const GCFile& store, int generation) const {
@@ -66,7 +60,7 @@ std::string INDI::descendantReportText(const GCFile& store, int generation) cons
             continue;
         }
         if (item.count >= 2) out += d + "Spouse #" + std::to_string(item.count) + " of " + x.fullName() + '\n';
-        const INDI* partner = partnerOf(x, *item.family, store);
+        const IndiPtr partner = item.family->partnerByIdentity(x, store);
         if (!partner) continue;
         const std::string s = d + "  ";
         out += d + "+ " + partner->fullName();
@@ -191,10 +185,9 @@ std::string INDI::textSummary(const GCFile& store) const {
     appendPerson(father(store));
     out += "\nMother:\t";
     appendPerson(mother(store));
-    const bool male = sex() == "M";
     for (const FamPtr& family : spouseFamilies(store)) {
         out += "\n\nSpouse:\t";
-        appendPerson(male ? family->wife(store) : family->husband(store));
+        appendPerson(family->partnerBySex(*this, store));
         for (const IndiPtr& child : family->children(store)) {
             out += "\n\tChild:\t";
             appendPerson(child);

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,31 +8,20 @@
 #include <sstream>
 #include <tuple>
 
+#include "CliRunner.h"
 #include "DocumentOpen.h"
 #include "GCFile.h"
 #include "INDI.h"
 #include "TextCodec.h"
 
 namespace fs = std::filesystem;
+using clitest::CliRun;
+using clitest::runCli;
 
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
 std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
+    return testsupport::slurp(path);
 }
 
 class CliTest : public ::testing::Test {
@@ -46,13 +33,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    CliRun run(const std::vector<std::string>& args) {
-        std::string cmd = quoted(KINLOOM_CLI);
-        for (const std::string& a : args) cmd += " " + quoted(a);
-        cmd += " >" + quoted((dir / "stdout").string()) + " 2>" + quoted((dir / "stderr").string());
-        int rc = std::system(cmd.c_str());
-        return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(dir / "stdout"), slurp(dir / "stderr")};
-    }
+    CliRun run(const std::vector<std::string>& args) { return runCli(dir, args); }
     std::string out(const std::string& name) { return (dir / name).string(); }
 
     fs::path dir;
@@ -62,7 +43,7 @@ const std::string kData = KINLOOM_TEST_DATA;
 
 TEST_F(CliTest, Stats) {
     CliRun r = run({"stats", kData + "/descendants_layout.ged"});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "individuals: 5\nfamilies: 3\nsources: 0\nother records: 3\n");
 }
 
@@ -85,9 +66,9 @@ TEST_F(CliTest, EveryFailureIsOneLineAndNonZero) {
         CliRun r = run(args);
         std::string joined;
         for (const auto& a : args) joined += a + " ";
-        EXPECT_NE(r.status, 0) << joined;
+        EXPECT_NE(r.code, 0) << joined;
         EXPECT_FALSE(r.err.empty()) << joined;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << joined << r.err;
+        EXPECT_EQ(r.errLines(), 1) << joined << r.err;
         EXPECT_TRUE(r.out.empty()) << joined;
     }
     EXPECT_FALSE(fs::exists(dir / "r.txt"));
@@ -102,13 +83,13 @@ TEST_F(CliTest, FailedWriteLeavesTheOldFile) {
     fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
     CliRun r = run({"report", "descendants", kData + "/descendants_layout.ged", "@J@", (dir / "ro" / "r.txt").string()});
     fs::permissions(dir / "ro", fs::perms::owner_all);
-    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.code, 0);
     EXPECT_EQ(slurp(dir / "ro" / "r.txt"), "old");
 }
 
 TEST_F(CliTest, ReportsAndExtracts) {
     const std::string file = kData + "/descendants_layout.ged";
-    ASSERT_EQ(run({"report", "descendants", file, "@J@", out("d.txt")}).status, 0);
+    ASSERT_EQ(run({"report", "descendants", file, "@J@", out("d.txt")}).code, 0);
     std::string text = slurp(out("d.txt"));
     ASSERT_TRUE(text.starts_with("Kinloom: "));
     // The body is the model's own report, whose layout the model tests check line by line.
@@ -117,13 +98,15 @@ TEST_F(CliTest, ReportsAndExtracts) {
     EXPECT_EQ(text.substr(text.find('\n') + 1),
               "Descendants of John Smith\n\n" + store->indiWithLabel("@J@")->descendantReportText(*store, 0));
 
-    ASSERT_EQ(run({"report", "ancestors", kData + "/ancestors_layout.ged", "@MARY@", out("a.txt")}).status, 0);
+    ASSERT_EQ(
+        run({"report", "ancestors", kData + "/ancestors_layout.ged", "@MARY@", out("a.txt")}).code,
+        0);
     text = slurp(out("a.txt"));
     EXPECT_EQ(text.substr(text.find('\n') + 1),
               "Ancestors of Mary Jones\n\n"
               "    |-Henry Jones (-1870)\n    |\n-Mary Jones (1825-1900)\n    |\n    |-Ellen Ward (-)\n");
 
-    ASSERT_EQ(run({"extract", "ancestors", file, "@P@", out("a.ged")}).status, 0);
+    ASSERT_EQ(run({"extract", "ancestors", file, "@P@", out("a.ged")}).code, 0);
     text = slurp(out("a.ged"));
     EXPECT_TRUE(text.starts_with("0 HEAD\n")) << text;
     EXPECT_NE(text.find("0 @U1@ SUBM\n"), std::string::npos);
@@ -194,9 +177,9 @@ TEST_F(CliTest, SamplesNormalizeStablyAndKeepEveryLine) {
         ++seen;
         const std::string name = entry.path().filename().string();
         CliRun first = run({"normalize", entry.path().string(), out("once.ged")});
-        ASSERT_EQ(first.status, 0) << name << ": " << first.err;
+        ASSERT_EQ(first.code, 0) << name << ": " << first.err;
         CliRun second = run({"normalize", out("once.ged"), out("twice.ged")});
-        ASSERT_EQ(second.status, 0) << name << ": " << second.err;
+        ASSERT_EQ(second.code, 0) << name << ": " << second.err;
         const std::string once = slurp(out("once.ged"));
         EXPECT_EQ(once, slurp(out("twice.ged"))) << name << " is not stable";
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "CliRunner.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -10,26 +11,11 @@ using namespace testsupport;
 
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out, err;
-};
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using clitest::CliRun;
 
 CliRun cli(const TempDir& tmp, const std::vector<std::string>& args) {
-    std::string cmd = quoted(KINLOOM_CLI);
-    for (const auto& a : args) cmd += " " + quoted(a);
-    cmd += " >" + quoted(tmp.file("out.txt")) + " 2>" + quoted(tmp.file("err.txt"));
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(tmp.file("out.txt")), slurp(tmp.file("err.txt"))};
+    return clitest::runCli(tmp.path(), args);
 }
-
-int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
 const std::string kFixture = (dataDir() / "site-small" / "family.ged").string();
 
@@ -81,8 +67,7 @@ TEST(CliHtml, FailuresGiveOneLineAndNonZero) {
         CliRun r = cli(tmp, c.args);
         EXPECT_NE(r.code, 0);
         // The progress phases may come first; the failure is the one last line.
-        const std::string last = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
-        EXPECT_NE(last.find(c.mention), std::string::npos) << r.err;
+        EXPECT_NE(r.lastErrLine().find(c.mention), std::string::npos) << r.err;
     }
 }
 
@@ -127,7 +112,7 @@ TEST(CliMerge, FailuresGiveOneLineAndLeaveNoOutput) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         CliRun r = cli(tmp, c.args);
         EXPECT_NE(r.code, 0);
-        EXPECT_EQ(lines(r.err), 1) << r.err;
+        EXPECT_EQ(r.errLines(), 1) << r.err;
         EXPECT_NE(r.err.find(c.mention), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(tmp.file("out.ged")));
     }

@@ -33,6 +33,10 @@ TEST(DateReader, ReadsTheGrammarAndNothingElse) {
         {"EST CAL 1850", "Jan 01, 1850"},
         {"BET 1850 AND 1860", "Jan 01, 1850"},
         {"FROM 3 JAN 1850 TO 1860", "Jan 03, 1850"},
+        {"TO 1559", "Jan 01, 1559"},
+        {"to. 7 mar 1559", "Mar 07, 1559"},
+        {"FROM 1559", "Jan 01, 1559"},
+        {"TO ABT 1559 (as he said)", "Jan 01, 1559"},
         {"INT 1850 (as he said)", "Jan 01, 1850"},
         {"@#DGREGORIAN@ 7 MAR 1850", "Mar 07, 1850"},
         {"1850/51", "Jan 01, 1850"},
@@ -52,9 +56,12 @@ TEST(DateReader, ReadsTheGrammarAndNothingElse) {
         {"0", "none"},
         {"10000", "none"},
         {"ABT", "none"},
+        {"TO", "none"},
+        {"TO TO", "none"},
+        {"TOO 1559", "none"},
         {"32 MAR 1850", "none"},
         {"1 JAN 32 MAR 1850", "none"},
-        {"\xD9\xA1\xD9\xA8\xD9\xA5\xD9\xA0", "none"},   // Arabic-Indic digits are not digits
+        {"\xD9\xA1\xD9\xA8\xD9\xA5\xD9\xA0", "none"},  // Arabic-Indic digits are not digits
         {"1850 (unclosed", "none"},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(readAs(text), expected) << '"' << text << '"';

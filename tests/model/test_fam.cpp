@@ -19,6 +19,30 @@ std::string linesOf(const GCField& record) {
     return text;
 }
 
+// The rules differ where the recorded roles and sexes disagree.
+TEST(FamMembers, PartnerBySexAndByIdentity) {
+    auto store = storeFrom(
+        "0 @A@ INDI\n1 NAME Ann /A/\n1 SEX F\n0 @B@ INDI\n1 NAME Bo /B/\n1 SEX M\n"
+        "0 @C@ INDI\n1 NAME Cy /C/\n0 @D@ INDI\n1 NAME Di /D/\n1 SEX M\n"
+        "0 @F1@ FAM\n1 HUSB @A@\n1 WIFE @B@\n"  // a woman recorded as husband
+        "0 @F2@ FAM\n1 HUSB @D@\n1 WIFE @C@\n"  // the wife of no recorded sex
+        "0 @F3@ FAM\n1 HUSB @C@\n");            // no wife
+    struct Case {
+        const char *family, *person, *bySex, *byIdentity;
+    } cases[] = {
+        {"@F1@", "@A@", "@A@", "@B@"}, {"@F1@", "@B@", "@B@", "@A@"}, {"@F2@", "@C@", "@D@", "@D@"},
+        {"@F2@", "@D@", "@C@", "@C@"}, {"@F3@", "@C@", "@C@", ""},
+    };
+    auto label = [](const IndiPtr& p) { return p ? p->fieldValue() : std::string(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " " + c.person);
+        FamPtr f = store->famWithLabel(c.family);
+        IndiPtr p = store->indiWithLabel(c.person);
+        EXPECT_EQ(label(f->partnerBySex(*p, *store)), c.bySex);
+        EXPECT_EQ(label(f->partnerByIdentity(*p, *store)), c.byIdentity);
+    }
+}
+
 TEST(FamMembers, RemembersUntilTheStoreForgets) {
     auto store = storeFrom(
         "0 @H@ INDI\n1 NAME Tom /Smith/\n0 @W@ INDI\n1 NAME Ann /Lee/\n"

@@ -21,7 +21,7 @@ TEST(GCField, JoinedTextAndLookups) {
     note->addSubfield(std::string("CONC"), std::string("c"));
     note->addSubfield(std::string("SOUR"), std::string("@S1@"));
     note->addSubfield(std::string("CONT"), std::nullopt);
-    EXPECT_EQ(note->textValue(), "a\nb c\n");
+    EXPECT_EQ(note->textValue(), "a\nbc\n");
 
     auto rec = field(0, "INDI", std::string("@I1@"));
     rec->addSubfield(std::string("NAME"), std::nullopt);

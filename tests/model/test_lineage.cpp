@@ -23,18 +23,19 @@ std::unique_ptr<GCFile> storeFrom(std::string_view text) {
     return store;
 }
 
-std::string records(const GCFile& store, std::initializer_list<const char*> labels) {
-    std::string text;
-    for (const char* label : labels) {
-        if (std::string_view(label) == "\n") {
-            text += "\n";
-            continue;
-        }
-        FieldPtr record = store.recordWithLabel(label);
-        EXPECT_TRUE(record) << label;
-        if (record) text += record->dataForFile();
+// The record lines ("0 ...") and empty lines of a GEDCOM text: the order in which an extract
+// writes its records. The records' own lines are checked in full where a layout is first shown.
+std::string outline(const std::string& text) {
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + at, end - at);
+        if (line.empty() || line.starts_with("0 ")) (out += line) += '\n';
+        at = end + 1;
     }
-    return text;
+    return out;
 }
 
 size_t count(const std::string& text, const std::string& what) {
@@ -170,16 +171,32 @@ TEST(LineageRepeats, CousinMarriageIsExpandedOnce) {
 
 TEST(LineageExtracts, LayoutOfBothBodies) {
     auto store = openData("descendants_layout.ged");
-    EXPECT_EQ(store->indiWithLabel("@J@")->descendantsGEDCOM(*store),
-              records(*store, {"@J@", "@F1@", "@M@", "\n", "@P@", "@F3@", "@A@", "\n", "@F2@", "@D@", "\n"}));
-    EXPECT_EQ(store->indiWithLabel("@A@")->descendantsGEDCOM(*store), records(*store, {"@A@", "@F3@", "@P@", "\n"}));
-    EXPECT_EQ(store->indiWithLabel("@J@")->ancestorsGEDCOM(*store), records(*store, {"@J@"}));
-    EXPECT_EQ(store->indiWithLabel("@P@")->ancestorsGEDCOM(*store), records(*store, {"@P@", "@F1@", "@J@", "@M@"}));
+    // Person, family, partner, empty line, then the children's lineages; records as opened (lines
+    // in event order).
+    EXPECT_EQ(
+        store->indiWithLabel("@A@")->descendantsGEDCOM(*store),
+        "0 @A@ INDI\n1 FAMS @F3@\n1 NAME Anne /Brown/\n1 SEX F\n"
+        "0 @F3@ FAM\n1 HUSB @P@\n1 WIFE @A@\n"
+        "0 @P@ INDI\n1 BIRT\n2 DATE 1876\n1 FAMC @F1@\n1 FAMS @F3@\n1 NAME Peter /Smith/\n1 SEX M\n"
+        "\n");
+    EXPECT_EQ(outline(store->indiWithLabel("@J@")->descendantsGEDCOM(*store)),
+              "0 @J@ INDI\n0 @F1@ FAM\n0 @M@ INDI\n\n0 @P@ INDI\n0 @F3@ FAM\n0 @A@ INDI\n\n"
+              "0 @F2@ FAM\n0 @D@ INDI\n\n");
+    // Person, the family the person is a child of, its husband, its wife, then their ancestors.
+    EXPECT_EQ(
+        store->indiWithLabel("@P@")->ancestorsGEDCOM(*store),
+        "0 @P@ INDI\n1 BIRT\n2 DATE 1876\n1 FAMC @F1@\n1 FAMS @F3@\n1 NAME Peter /Smith/\n1 SEX M\n"
+        "0 @F1@ FAM\n1 MARR\n2 DATE 1875\n2 PLAC Boston\n1 CHIL @P@\n1 HUSB @J@\n1 WIFE @M@\n"
+        "0 @J@ INDI\n1 BIRT\n2 DATE 12 MAR 1850\n2 PLAC Boston\n1 DEAT\n2 DATE 1920\n1 FAMS @F1@\n"
+        "1 FAMS @F2@\n1 NAME John /Smith/\n1 SEX M\n"
+        "0 @M@ INDI\n1 BIRT\n2 DATE 1852\n1 FAMS @F1@\n1 NAME Mary /Jones/\n1 SEX F\n");
+    EXPECT_EQ(outline(store->indiWithLabel("@J@")->ancestorsGEDCOM(*store)), "0 @J@ INDI\n");
 
     auto anc = openData("ancestors_layout.ged");
-    EXPECT_EQ(anc->indiWithLabel("@JOHN@")->ancestorsGEDCOM(*anc),
-              records(*anc, {"@JOHN@", "@F1@", "@GEORGE@", "@F2@", "@FRANK@", "@RUTH@", "@MARY@", "@F3@", "@HENRY@",
-                             "@ELLEN@"}));
+    EXPECT_EQ(
+        outline(anc->indiWithLabel("@JOHN@")->ancestorsGEDCOM(*anc)),
+        "0 @JOHN@ INDI\n0 @F1@ FAM\n0 @GEORGE@ INDI\n0 @F2@ FAM\n0 @FRANK@ INDI\n0 @RUTH@ INDI\n"
+        "0 @MARY@ INDI\n0 @F3@ FAM\n0 @HENRY@ INDI\n0 @ELLEN@ INDI\n");
 }
 
 TEST(LineageExtracts, LoneParentAndMissingMother) {
@@ -187,19 +204,24 @@ TEST(LineageExtracts, LoneParentAndMissingMother) {
         "0 @X@ INDI\n1 FAMS @F1@\n1 FAMC @P@\n0 @K@ INDI\n1 FAMC @F1@\n0 @D@ INDI\n"
         "0 @F1@ FAM\n1 WIFE @X@\n1 CHIL @K@\n0 @P@ FAM\n1 HUSB @D@\n1 CHIL @X@\n");
     IndiPtr x = store->indiWithLabel("@X@");
-    EXPECT_EQ(x->descendantsGEDCOM(*store), records(*store, {"@X@", "@F1@"}));
-    EXPECT_EQ(x->ancestorsGEDCOM(*store), records(*store, {"@X@", "@P@", "@D@"}));
+    EXPECT_EQ(x->descendantsGEDCOM(*store),
+              "0 @X@ INDI\n1 FAMC @P@\n1 FAMS @F1@\n0 @F1@ FAM\n1 CHIL @K@\n1 WIFE @X@\n");
+    EXPECT_EQ(
+        x->ancestorsGEDCOM(*store),
+        "0 @X@ INDI\n1 FAMC @P@\n1 FAMS @F1@\n0 @P@ FAM\n1 CHIL @X@\n1 HUSB @D@\n0 @D@ INDI\n");
 }
 
 TEST(LineageRepeats, ExtractsWriteEveryRecordOnce) {
     auto store = openData("cousins.ged");
     // Cal's family and Dot are written under Al's branch; under Bea's branch only what is new.
-    EXPECT_EQ(store->indiWithLabel("@G1@")->descendantsGEDCOM(*store),
-              records(*store, {"@G1@", "@FG@", "@G2@", "\n", "@A@", "@FA@", "@X@", "\n", "@C@", "@FC@", "@D@", "\n",
-                               "@E@", "@FE@", "@Z@", "\n", "@B@", "@FB@", "@Y@", "\n"}));
-    EXPECT_EQ(store->indiWithLabel("@E@")->ancestorsGEDCOM(*store),
-              records(*store, {"@E@", "@FC@", "@C@", "@FA@", "@A@", "@FG@", "@G1@", "@G2@", "@X@", "@D@", "@FB@", "@Y@",
-                               "@B@"}));
+    EXPECT_EQ(outline(store->indiWithLabel("@G1@")->descendantsGEDCOM(*store)),
+              "0 @G1@ INDI\n0 @FG@ FAM\n0 @G2@ INDI\n\n0 @A@ INDI\n0 @FA@ FAM\n0 @X@ INDI\n\n"
+              "0 @C@ INDI\n0 @FC@ FAM\n0 @D@ INDI\n\n0 @E@ INDI\n0 @FE@ FAM\n0 @Z@ INDI\n\n"
+              "0 @B@ INDI\n0 @FB@ FAM\n0 @Y@ INDI\n\n");
+    EXPECT_EQ(
+        outline(store->indiWithLabel("@E@")->ancestorsGEDCOM(*store)),
+        "0 @E@ INDI\n0 @FC@ FAM\n0 @C@ INDI\n0 @FA@ FAM\n0 @A@ INDI\n0 @FG@ FAM\n0 @G1@ INDI\n"
+        "0 @G2@ INDI\n0 @X@ INDI\n0 @D@ INDI\n0 @FB@ FAM\n0 @Y@ INDI\n0 @B@ INDI\n");
 }
 
 TEST(LineageRepeats, CyclesTerminate) {
@@ -216,7 +238,8 @@ TEST(LineageRepeats, CyclesTerminate) {
               "    |-B Loop (-)\n"
               "    |\n"
               "-A Loop (-)\n");
-    EXPECT_EQ(a->ancestorsGEDCOM(*store), records(*store, {"@A@", "@FB@", "@B@", "@FA@"}));
+    EXPECT_EQ(outline(a->ancestorsGEDCOM(*store)),
+              "0 @A@ INDI\n0 @FB@ FAM\n0 @B@ INDI\n0 @FA@ FAM\n");
 
     // A couple who are each other's child.
     auto twisted = storeFrom(
@@ -234,7 +257,7 @@ TEST(LineageRepeats, CyclesTerminate) {
               "                Descendants: see above\n"
               "            (2) W T\n"
               "                Descendants: see above\n");
-    EXPECT_EQ(h->descendantsGEDCOM(*twisted), records(*twisted, {"@H@", "@F@", "@W@", "\n"}));
+    EXPECT_EQ(outline(h->descendantsGEDCOM(*twisted)), "0 @H@ INDI\n0 @F@ FAM\n0 @W@ INDI\n\n");
 }
 
 // A chain of generations far deeper than any call stack could follow.
@@ -312,15 +335,31 @@ TEST(LineageFiles, ReportAndExtractTexts) {
     std::string report = reportFileText(*store, john, Lineage::Descendants);
     size_t end = report.find('\n') + 1;
     EXPECT_TRUE(std::regex_match(report.substr(0, end), heading)) << report.substr(0, end);
-    EXPECT_EQ(report.substr(end), "Descendants of John Smith\n\n" + john->descendantReportText(*store, 0));
+    EXPECT_EQ(
+        report.substr(end),
+        "Descendants of John Smith\n\n(0) John Smith\n    Born: 12 MAR 1850, Boston\n    Died: "
+        "1920\n"
+        "    + Mary Jones\n      Born: 1852\n      Married: 1875, Boston\n      (1) Peter Smith\n"
+        "          Born: 1876\n          + Anne Brown\n    Spouse #2 of John Smith\n    + Jane "
+        "Doe\n"
+        "      Married: 1890\n");
     report = reportFileText(*store, peter, Lineage::Ancestors);
     end = report.find('\n') + 1;
     EXPECT_TRUE(std::regex_match(report.substr(0, end), heading));
-    EXPECT_EQ(report.substr(end), "Ancestors of Peter Smith\n\n" + peter->ancestorsReportText(*store, ""));
+    EXPECT_EQ(report.substr(end),
+              "Ancestors of Peter Smith\n\n    |-John Smith (1850-1920)\n    |\n-Peter Smith "
+              "(1876-)\n    |\n"
+              "    |-Mary Jones (1852-)\n");
     EXPECT_EQ(reportFileText(*store, nullptr, Lineage::Ancestors), "");
 
-    EXPECT_EQ(extractFileText(*store, peter, Lineage::Ancestors),
-              records(*store, {"HEAD", "@U1@"}) + peter->ancestorsGEDCOM(*store) + "0 TRLR\n");
+    // The header and its submitter as opened, the body, the trailer.
+    const std::string extract = extractFileText(*store, peter, Lineage::Ancestors);
+    EXPECT_TRUE(
+        extract.starts_with("0 HEAD\n1 CHAR UTF-8\n1 SOUR Kinloom\n1 SUBM @U1@\n"
+                            "0 @U1@ SUBM\n1 CHAN\n2 DATE 1 JAN 2000\n1 NAME Tester\n0 @P@ INDI\n"))
+        << extract;
+    EXPECT_EQ(outline(extract),
+              "0 HEAD\n0 @U1@ SUBM\n0 @P@ INDI\n0 @F1@ FAM\n0 @J@ INDI\n0 @M@ INDI\n0 TRLR\n");
     EXPECT_EQ(extractFileText(*store, nullptr, Lineage::Descendants), "");
 
     // Without a SUBM line: header, body, trailer. Without a header: the body comes first.

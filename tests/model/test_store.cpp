@@ -93,11 +93,81 @@ TEST(GCFile, ReplacingMovesToTheNewRecordsListAndMarksIt) {
     s->replaceRecord(old, same);
     EXPECT_EQ(s->indiAtIndex(1), same);
     EXPECT_TRUE(same->subfieldAtIndex(0)->ownNeedSave());
-    auto fam = std::make_shared<GCField>(0, std::string("FAM"), std::string("@I2@"));
+    auto fam = GCFile::makeRecord(std::string("FAM"), std::string("@I2@"));
     s->replaceRecord(s->indiWithLabel("@I2@"), fam);
     EXPECT_EQ(s->numIndividuals(), 1);
     EXPECT_EQ(s->numFamilies(), 2);
-    EXPECT_TRUE(std::dynamic_pointer_cast<FAM>(s->famAtIndex(1)));   // made a family
+    EXPECT_EQ(s->famAtIndex(1), fam);
+}
+
+// The store holds the caller's very object, so removing that object removes the record; a plain
+// field tagged INDI or FAM, which could not be, is refused rather than copied.
+TEST(GCFile, AddingKeepsTheCallersRecord) {
+    auto s = storeFromText(kSmall);
+    for (const char* tag : {"INDI", "FAM", "SOUR", "NOTE"}) {
+        SCOPED_TRACE(tag);
+        const int before = s->numRecords();
+        FieldPtr made = GCFile::makeRecord(std::string(tag), std::string("@NEW@"));
+        EXPECT_EQ(s->addRecord(made), made);
+        EXPECT_EQ(s->recordWithLabel("@NEW@"), made);
+        s->removeRecord(made);
+        EXPECT_EQ(s->numRecords(), before);
+        EXPECT_FALSE(s->recordWithLabel("@NEW@"));
+    }
+    for (const char* tag : {"INDI", "FAM"}) {
+        SCOPED_TRACE(tag);
+        auto plain = std::make_shared<GCField>(0, std::string(tag), std::string("@NEW@"));
+        EXPECT_EQ(s->addRecord(plain), nullptr);
+        auto old = s->recordWithLabel("@S1@");
+        s->replaceRecord(old, plain);
+        EXPECT_EQ(s->recordWithLabel("@S1@"), old);
+        EXPECT_FALSE(s->recordWithLabel("@NEW@"));
+        EXPECT_EQ(s->numRecords(), 8);
+    }
+}
+
+// Records without a label of their own share their tag as label: lookups stay exact however
+// many records share one, through removals and changes in any order.
+TEST(GCFile, SharedLabelsStayExact) {
+    std::string text = "0 NOTE N\n";
+    for (int i = 0; i < 200; ++i)
+        text += "0 @X@ " + std::string(i % 2 ? "NOTE" : "SOUR") + "\n1 REFN " + std::to_string(i) +
+                "\n";
+    text += "0 @X@ INDI\n1 REFN last\n0 @X@ FAM\n1 REFN fam\n";
+    auto s = storeFromText(text);
+    auto refn = [](const FieldPtr& r) {
+        return r ? r->valueOfSubfieldWithType("REFN").value_or("") : "none";
+    };
+    // Individuals, families, sources, others: the INDI read last is first.
+    EXPECT_EQ(refn(s->recordWithLabel("@X@")), "last");
+    EXPECT_EQ(refn(s->famWithLabel("@X@")), "fam");
+    s->removeRecord(s->indiWithLabel("@X@"));
+    EXPECT_EQ(refn(s->recordWithLabel("@X@")), "fam");
+    s->removeRecord(s->famWithLabel("@X@"));
+    EXPECT_FALSE(s->famWithLabel("@X@"));
+    EXPECT_EQ(refn(s->recordWithLabel("@X@")), "0");  // the first source
+    // Remove the sources from the front, every other one changing its label first.
+    for (int i = 0; i < 200; i += 2) {
+        FieldPtr first = s->recordWithLabel("@X@");
+        ASSERT_EQ(refn(first), std::to_string(i));
+        if (i % 4 == 0) first->setFieldValue(std::string("@Y@"));
+        s->removeRecord(first);
+    }
+    EXPECT_EQ(refn(s->recordWithLabel("@X@")), "1");  // the first note
+    // A later record given the shared label goes to its place in the order, not to the front.
+    FieldPtr moved = s->otherAtIndex(50);
+    ASSERT_EQ(refn(moved), "99");
+    moved->setFieldValue(std::string("@Z@"));
+    EXPECT_EQ(s->recordWithLabel("@Z@"), moved);
+    moved->setFieldValue(std::string("@X@"));
+    EXPECT_EQ(refn(s->recordWithLabel("@X@")), "1");
+    for (int i = 1; i < 99; i += 2) s->removeRecord(s->recordWithLabel("@X@"));
+    EXPECT_EQ(s->recordWithLabel("@X@"), moved);
+    EXPECT_EQ(refn(s->recordWithLabel("NOTE")), "");  // the unlabelled note: "0 NOTE N"
+    FieldPtr added = s->addRecord(std::string("INDI"), std::string("@X@"));
+    EXPECT_EQ(s->recordWithLabel("@X@"), added);
+    s->removeRecord(added);
+    EXPECT_EQ(s->recordWithLabel("@X@"), moved);
 }
 
 }  // namespace
