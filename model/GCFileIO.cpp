@@ -169,7 +169,8 @@ std::string GCFile::fileText() {
     auto write = [&](const auto& list, bool skipTrailers) {
         for (const auto& r : list) {
             if (static_cast<const GCField*>(r.get()) == header.get()) continue;
-            if (skipTrailers && r->fieldType() == "TRLR") continue;
+            // One trailer ends the file; a "trailer" with lines under it is data and is kept.
+            if (skipTrailers && r->fieldType() == "TRLR" && r->numSubfields() == 0) continue;
             r->appendDataForFile(out);
         }
     };

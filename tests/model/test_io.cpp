@@ -66,6 +66,10 @@ TEST(Reader, TwoTrailersKeepEveryRecordAndWriteOne) {
     EXPECT_EQ(s->fileText(), "0 HEAD\n0 @I1@ INDI\n0 @N1@ NOTE\n0 TRLR\n");
     EXPECT_EQ(storeFromText("0 @I1@ INDI\n")->fileText(), "0 @I1@ INDI\n0 TRLR\n");
     EXPECT_EQ(GCFile::emptyStore()->fileText(), "0 TRLR\n");
+    // Lines under a record tagged TRLR are not lost on saving, and read back the same.
+    const std::string text = "0 @U1@ TRLR\n1 NAME Sub\n0 @N1@ NOTE\n0 TRLR\n";
+    EXPECT_EQ(storeFromText(text)->fileText(), text);
+    EXPECT_EQ(storeFromText("0 @U1@ TRLR\n0 TRLR\n")->fileText(), "0 TRLR\n");
 }
 
 TEST(Reader, DeepAndHugeInputsStayLinear) {
