@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +62,18 @@ size_t count(std::string_view text, std::string_view piece) {
     for (size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + 1))
         ++n;
     return n;
+}
+
+// Whether text (after an "&") is a character reference: a name or a decimal number, then ";".
+bool startsEntity(std::string_view text) {
+    size_t i = 0;
+    const bool number = !text.empty() && text[0] == '#';
+    if (number) ++i;
+    const size_t start = i;
+    while (i < text.size() && (number ? std::isdigit(static_cast<unsigned char>(text[i]))
+                                      : std::isalpha(static_cast<unsigned char>(text[i]))))
+        ++i;
+    return i > start && i < text.size() && text[i] == ';';
 }
 
 struct Person {
@@ -209,12 +222,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
                       count(other->second, kEntity[k]) + count(other->second, standIn),
                   "a text is not escaped as it should be:", path);
         }
-        for (size_t at = page.find('&'); at != std::string::npos; at = page.find('&', at + 1)) {
-            const std::string_view rest = std::string_view(page).substr(at);
-            check(std::any_of(kEntity.begin(), kEntity.end(),
-                              [&](std::string_view e) { return rest.starts_with(e); }),
-                  "a bare & on", path);
-        }
+        for (size_t at = page.find('&'); at != std::string::npos; at = page.find('&', at + 1))
+            check(startsEntity(std::string_view(page).substr(at + 1)), "a bare & on", path);
     }
     return 0;
 }
