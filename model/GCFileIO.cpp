@@ -166,10 +166,16 @@ std::string GCFile::fileText() {
     settle();
     std::string out;
     if (header) header->appendDataForFile(out);
+    // Bare trailers give way to the one written last; a TRLR record with a label or lines under
+    // it is data and is kept.
+    auto isBareTrailer = [](const GCField& r) {
+        return r.fieldType() == "TRLR" && r.numSubfields() == 0 &&
+               (r.fieldValue().empty() || r.fieldValue() == "TRLR");
+    };
     auto write = [&](const auto& list, bool skipTrailers) {
         for (const auto& r : list) {
             if (static_cast<const GCField*>(r.get()) == header.get()) continue;
-            if (skipTrailers && r->fieldType() == "TRLR") continue;
+            if (skipTrailers && isBareTrailer(*r)) continue;
             r->appendDataForFile(out);
         }
     };

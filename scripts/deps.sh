@@ -7,10 +7,13 @@ kinloom_packages=(
   libutf8proc-dev libgtest-dev libgmock-dev libbenchmark-dev
   python3 xvfb xauth
 )
+# The fuzz targets only (scripts/fuzz.sh). libFuzzer's runtime is merely recommended by clang.
+kinloom_fuzz_packages=(clang libclang-rt-dev)
 
+# Installs the packages above that are missing, and any package names given as arguments.
 kinloom_install_deps() {
   local missing=()
-  for p in "${kinloom_packages[@]}"; do
+  for p in "${kinloom_packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

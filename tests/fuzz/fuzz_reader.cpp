@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     auto store = GCFile::emptyStore();
-    store->loadBytes(bytes);
+    store->loadBytes(std::string(bytes));
     std::string text = store->fileText();
     auto again = GCFile::emptyStore();
     again->loadText(text);

@@ -66,6 +66,11 @@ TEST(Reader, TwoTrailersKeepEveryRecordAndWriteOne) {
     EXPECT_EQ(s->fileText(), "0 HEAD\n0 @I1@ INDI\n0 @N1@ NOTE\n0 TRLR\n");
     EXPECT_EQ(storeFromText("0 @I1@ INDI\n")->fileText(), "0 @I1@ INDI\n0 TRLR\n");
     EXPECT_EQ(GCFile::emptyStore()->fileText(), "0 TRLR\n");
+    // A record tagged TRLR with a label or lines under it is not lost on saving: dropping the
+    // labelled one would also hand its label to another record when the file is read again.
+    const std::string text = "0 @U1@ TRLR\n1 NAME Sub\n0 @U2@ TRLR\n0 @N1@ NOTE\n0 TRLR\n";
+    EXPECT_EQ(storeFromText(text)->fileText(), text);
+    EXPECT_EQ(storeFromText("0 TRLR\n1 X\n0 TRLR\n")->fileText(), "0 TRLR TRLR\n1 X\n0 TRLR\n");
 }
 
 TEST(Reader, DeepAndHugeInputsStayLinear) {
