@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "Commands.h"
+#include "GCFile.h"
 
 namespace {
 std::vector<CliCommand>& registry() {
@@ -26,6 +27,14 @@ const std::vector<CliCommand>& cliCommands() { return registry(); }
 int cliFail(const std::string& message) {
     std::cerr << "kinloom-cli: " << message << "\n";
     return 1;
+}
+
+void cliNoteUndefinedBytes(const GCFile& store, const std::string& path) {
+    const size_t count = store.undefinedBytes();
+    if (count == 0) return;
+    std::cerr << "kinloom-cli: " << path << ": " << count
+              << (count == 1 ? " byte is" : " bytes are") << " undefined in "
+              << store.encodingName() << "; kept unchanged\n";
 }
 
 int cliUsage(const CliCommand& command) {

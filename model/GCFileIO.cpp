@@ -3,11 +3,13 @@
 #include <cstdint>
 
 #include "Dates.h"
+#include "FAM.h"
 #include "FieldPool.h"
 #include "FileIO.h"
 #include "GCFile.h"
-#include "FAM.h"
+#include "HeaderCharset.h"
 #include "INDI.h"
+#include "TextCase.h"
 
 namespace {
 
@@ -131,7 +133,7 @@ void GCFile::loadText(std::string_view text) {
 }
 
 void GCFile::loadBytes(std::string bytes) {
-    std::string text = decodeText(std::move(bytes), &encoding_);
+    std::string text = decodeGedcom(std::move(bytes), &encoding_, &undefinedBytes_);
     loadText(text);
 }
 
@@ -187,11 +189,25 @@ bool GCFile::saveToFile() {
         saveError_ = "the document has no file yet";
         return false;
     }
-    std::string bytes = encodeText(fileText(), encoding_);
+    FileEncoding written;
+    std::string charValue;
+    std::string bytes = encodeGedcom(fileText(), encoding_, &written, &charValue);
     std::string error;
     if (!writeFileAtomically(*path_, bytes, &error)) {
         saveError_ = error;
         return false;
+    }
+    // The store now describes the file as written.
+    encoding_ = written;
+    if (!charValue.empty()) {
+        if (FieldPtr header = recordWithLabel("HEAD")) {
+            for (const FieldPtr& line : header->subfields()) {
+                if (equalsIgnoringCase(line->fieldType(), "CHAR")) {
+                    line->setFieldValue(charValue);
+                    break;
+                }
+            }
+        }
     }
     setNeedSave(false);
     return true;
