@@ -48,7 +48,9 @@ inline void writeSite(const GCFile& store, const SiteSettings& s, const std::fil
     };
     auto contact = [&] { return E.empty() ? "" : " | <a href=\"mailto:" + htmlEscape(E) + "\">Contact</a>\n"; };
     const std::string end = "</table></body></html>\n";
-    auto put = [&](const fs::path& p, const std::string& text) { testsupport::spit(p, encodeText(text, store.encoding())); };
+    auto put = [&](const fs::path& p, const std::string& text) {
+        testsupport::spit(p, encodeText(text, readableEncoding(store.encoding())));
+    };
 
     std::vector<std::string> surnames = store.surnames();
     std::sort(surnames.begin(), surnames.end(), [](auto& a, auto& b) { return compareText(a, b) < 0; });
