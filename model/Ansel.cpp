@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -189,6 +190,7 @@ std::string decodeAnsel(std::string_view bytes, size_t* undefinedBytes) {
     out.reserve(bytes.size() + bytes.size() / 16);
     std::string cluster;
     std::vector<utf8proc_int32_t> buffer(16);
+    std::unordered_map<unsigned, std::string> composedPairs;
     size_t undefined = 0;
     const size_t n = bytes.size();
     size_t i = 0;
@@ -211,11 +213,27 @@ std::string decodeAnsel(std::string_view bytes, size_t* undefinedBytes) {
                 appendUtf8(out, kMarkOf[static_cast<unsigned char>(bytes[i]) - 0x80]);
             continue;
         }
+        const auto baseByte = static_cast<unsigned char>(bytes[base]);
+        std::string* known = nullptr;
+        if (base == i + 1) {
+            // One mark on one letter, nearly every accent: composed once per pair.
+            const unsigned pair =
+                static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) << 8 | baseByte;
+            known = &composedPairs[pair];
+            if (!known->empty()) {
+                out += *known;
+                if (baseByte >= 0x80 && kSpacingOf[baseByte - 0x80] == 0) ++undefined;
+                i = base + 1;
+                continue;
+            }
+        }
         cluster.clear();
-        appendUtf8(cluster, spacingCharacter(static_cast<unsigned char>(bytes[base]), undefined));
+        appendUtf8(cluster, spacingCharacter(baseByte, undefined));
         for (; i < base; ++i)
             appendUtf8(cluster, kMarkOf[static_cast<unsigned char>(bytes[i]) - 0x80]);
+        const size_t start = out.size();
         appendComposed(out, cluster, buffer);
+        if (known) known->assign(out, start);
         i = base + 1;
     }
     if (undefinedBytes) *undefinedBytes = undefined;

@@ -134,6 +134,8 @@ TEST(Ansel, UndefinedBytesAreKeptAndCounted) {
     EXPECT_EQ(decodeAnsel("\x80"), "\uF780");
     // A mark on an undefined byte, and an undefined byte between a mark and its letter.
     EXPECT_EQ(ansel(decodeAnsel("\xE2\x80.")), "\xE2\x80.");
+    EXPECT_EQ(decodeAnsel("\xE2\x80\xE2\x80.", &undefined), "\uF780\u0301\uF780\u0301.");
+    EXPECT_EQ(undefined, 2u);
 }
 
 TEST(Ansel, WhatHasNoAnselFormFallsBackToUtf16) {
