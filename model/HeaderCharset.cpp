@@ -80,12 +80,13 @@ DeclaredEncoding declaredEncoding(std::string_view bytes) {
     return DeclaredEncoding::Nothing;
 }
 
-std::string decodeGedcom(std::string&& bytes, FileEncoding* detected, size_t* undefinedBytes) {
+void decodeGedcom(std::string&& bytes, FileEncoding* detected, size_t* undefinedBytes,
+                  const std::function<void(std::string_view)>& take) {
     // A byte-order mark decides alone; only 8-bit files are searched for their declaration.
     const bool marked = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
                         bytes.starts_with("\xEF\xBB\xBF");
     const DeclaredEncoding declared = marked ? DeclaredEncoding::Nothing : declaredEncoding(bytes);
-    return decodeText(std::move(bytes), detected, declared, undefinedBytes);
+    decodeTextInPieces(std::move(bytes), detected, declared, undefinedBytes, take);
 }
 
 std::string encodeGedcom(std::string_view text, FileEncoding wanted, FileEncoding* used,

@@ -241,7 +241,33 @@ std::string decodeText(std::string&& bytes, FileEncoding* detected, DeclaredEnco
         if (undefinedBytes) *undefinedBytes = 0;
         return std::move(bytes);
     }
-    return decodeText(std::string_view(bytes), detected, declared, undefinedBytes);
+    std::string text = decodeText(std::string_view(bytes), detected, declared, undefinedBytes);
+    std::string().swap(
+        bytes);  // the caller's copy is not needed any more: memory stays at one copy
+    return text;
+}
+
+void decodeTextInPieces(std::string&& bytes, FileEncoding* detected, DeclaredEncoding declared,
+                        size_t* undefinedBytes, const std::function<void(std::string_view)>& take) {
+    const bool marked = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+                        bytes.starts_with("\xEF\xBB\xBF");
+    if (marked || declared != DeclaredEncoding::Ansel || holdsMultiByteUtf8(bytes)) {
+        take(decodeText(std::move(bytes), detected, declared, undefinedBytes));
+        return;
+    }
+    if (detected) *detected = {TextEncoding::Ansel, false};
+    constexpr size_t kPiece = size_t(1) << 20;
+    const std::string_view all = bytes;
+    size_t undefined = 0;
+    for (size_t begin = 0; begin < all.size();) {
+        const size_t lineFeed = all.find('\n', std::min(all.size(), begin + kPiece) - 1);
+        const size_t end = lineFeed == std::string_view::npos ? all.size() : lineFeed + 1;
+        size_t inPiece = 0;
+        take(decodeAnsel(all.substr(begin, end - begin), &inPiece));
+        undefined += inPiece;
+        begin = end;
+    }
+    if (undefinedBytes) *undefinedBytes = undefined;
 }
 
 FileEncoding readableEncoding(FileEncoding document) {

@@ -2,6 +2,7 @@
 // Turning file bytes into the program's UTF-8 text and back.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,11 @@ std::string decodeText(std::string_view bytes, FileEncoding* detected,
 std::string decodeText(std::string&& bytes, FileEncoding* detected,
                        DeclaredEncoding declared = DeclaredEncoding::Nothing,
                        size_t* undefinedBytes = nullptr);
+
+// decodeText handing the text over in pieces that each end at a line feed or at the end of the
+// text: ANSEL is decoded a piece at a time, so that a large file is never held twice.
+void decodeTextInPieces(std::string&& bytes, FileEncoding* detected, DeclaredEncoding declared,
+                        size_t* undefinedBytes, const std::function<void(std::string_view)>& take);
 
 // Encodes UTF-8 text in the given encoding and mark; when a character does not fit, the text is
 // written as UTF-16 with a mark instead (little-endian unless the requested encoding was UTF-16BE).

@@ -184,6 +184,19 @@ TEST(Ansel, DeclarationDecidesBetweenAnselAndUtf8) {
     }
 }
 
+TEST(Ansel, LargeFileReadsLikeAWhole) {
+    std::string bytes = "0 HEAD\n1 CHAR ANSEL\n";
+    size_t records = 0;
+    for (; bytes.size() < (size_t(3) << 20); ++records)
+        bytes += "0 @I" + std::to_string(records) +
+                 "@ INDI\n1 NAME J\xE8urgen /M\xE8uller/\n1 NOTE Zo\xE8\n2 CONC e\x90\n";
+    auto store = GCFile::emptyStore();
+    store->loadBytes(bytes);
+    EXPECT_EQ(store->encoding(), (FileEncoding{TextEncoding::Ansel, false}));
+    EXPECT_EQ(store->undefinedBytes(), records);
+    EXPECT_EQ(store->fileText(), decodeAnsel(bytes) + "0 TRLR\n");
+}
+
 // The hand-made file: names in several languages, a note whose mark is split from its letter, ß
 // and the copyright sign.
 class AnselFixture : public ::testing::Test {
