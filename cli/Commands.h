@@ -16,6 +16,12 @@ struct CliCommand {
 bool registerCliCommand(const CliCommand& command);
 const std::vector<CliCommand>& cliCommands();
 
+class GCFile;
+
+// Prints one line on stderr when the file read into store holds bytes that its encoding leaves
+// undefined (they are kept and written back unchanged).
+void cliNoteUndefinedBytes(const GCFile& store, const std::string& path);
+
 // Prints "kinloom-cli: message" on stderr and returns the failure exit code.
 int cliFail(const std::string& message);
 // Prints the usage line of a command on stderr and returns the failure exit code.

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Commands.h"
+#include "GCFile.h"
 
 namespace {
 std::vector<CliCommand>& registry() {
@@ -40,6 +41,14 @@ std::optional<int> refuseOutputOverInput(const std::string& output, const std::s
     if (!sameFile(output, input)) return std::nullopt;
     return cliFail("the output " + output + " is the input file " + input +
                    "; choose another output");
+}
+
+void cliNoteUndefinedBytes(const GCFile& store, const std::string& path) {
+    const size_t count = store.undefinedBytes();
+    if (count == 0) return;
+    std::cerr << "kinloom-cli: " << path << ": " << count
+              << (count == 1 ? " byte is" : " bytes are") << " undefined in "
+              << store.encodingName() << "; kept unchanged\n";
 }
 
 int cliUsage(const CliCommand& command) {

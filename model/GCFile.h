@@ -50,8 +50,14 @@ public:
     bool saveToFile();
     const std::optional<std::string>& saveError() const { return saveError_; }
 
+    // The encoding of the document's file: as read, then as last saved (a save that had to fall
+    // back to UTF-16 changes it). encodingName() is its name for the user ("ANSEL", "UTF-8", ...).
     const FileEncoding& encoding() const { return encoding_; }
     void setEncoding(FileEncoding e) { encoding_ = e; }
+    std::string encodingName() const { return ::encodingName(encoding_); }
+    // The bytes of the last file read that its encoding leaves undefined (ANSEL); each is kept and
+    // written back as it was.
+    size_t undefinedBytes() const { return undefinedBytes_; }
 
     bool needSave() const;
     void setNeedSave(bool flag);
@@ -139,6 +145,7 @@ private:
     mutable std::vector<FieldPtr> sources_;
     mutable std::vector<FieldPtr> other_fields_;
     FileEncoding encoding_;
+    size_t undefinedBytes_ = 0;
     std::optional<std::string> readError_;
     std::optional<std::string> saveError_;
 

@@ -3,11 +3,13 @@
 #include <cstdint>
 
 #include "Dates.h"
+#include "FAM.h"
 #include "FieldPool.h"
 #include "FileIO.h"
 #include "GCFile.h"
-#include "FAM.h"
+#include "HeaderCharset.h"
 #include "INDI.h"
+#include "TextCase.h"
 
 namespace {
 
@@ -57,22 +59,26 @@ std::int64_t parseLevel(std::string_view token) {
 }  // namespace
 
 namespace {
-// The open chain of the record being read: level k holds the last line at depth k and the lines
-// read under it so far, which are handed over in one exact-size list when the line is closed.
-struct OpenLine {
-    GCField* field;
-    std::vector<FieldPtr> children;
-};
-}  // namespace
 
-void GCFile::loadText(std::string_view text) {
-    // Placing a line costs O(1) however deep the file nests: the chain of last lines is kept here
-    // instead of being walked down from the record.
-    std::vector<OpenLine> open;
-    size_t depth = 0;   // entries of `open` in use
-    auto closeFrom = [&](size_t keep) {
-        while (depth > keep) {
-            OpenLine& line = open[--depth];
+// Places the lines of GEDCOM text, given whole or in pieces that end at line breaks, into a store.
+class LineReader {
+public:
+    explicit LineReader(GCFile& store) : store_(store) {}
+    void read(std::string_view text);
+    // Hands the lines still open over to their parents.
+    void finish() { closeFrom(0); }
+
+private:
+    // The open chain of the record being read: level k holds the last line at depth k and the
+    // lines read under it so far, which are handed over in one exact-size list when the line is
+    // closed. Placing a line so costs O(1) however deep the file nests.
+    struct OpenLine {
+        GCField* field;
+        std::vector<FieldPtr> children;
+    };
+    void closeFrom(size_t keep) {
+        while (depth_ > keep) {
+            OpenLine& line = open_[--depth_];
             if (!line.children.empty()) {
                 std::vector<FieldPtr> exact;
                 exact.reserve(line.children.size());
@@ -81,13 +87,19 @@ void GCFile::loadText(std::string_view text) {
                 line.field->setSubfields(std::move(exact));
             }
         }
-    };
-    auto push = [&](GCField* f) {
-        if (open.size() <= depth) open.emplace_back();
-        open[depth].field = f;
-        ++depth;
-    };
+    }
+    void push(GCField* f) {
+        if (open_.size() <= depth_) open_.emplace_back();
+        open_[depth_].field = f;
+        ++depth_;
+    }
 
+    GCFile& store_;
+    std::vector<OpenLine> open_;
+    size_t depth_ = 0;  // entries of open_ in use
+};
+
+void LineReader::read(std::string_view text) {
     size_t pos = 0;
     const size_t n = text.size();
     while (pos < n) {
@@ -111,28 +123,37 @@ void GCFile::loadText(std::string_view text) {
         std::int64_t level = parseLevel(first);
         if (level == 0) {
             closeFrom(0);
-            FieldPtr record = rest ? addRecord(std::string(*rest), std::string(second))
-                                   : addRecord(std::string(second), std::string(second));
+            FieldPtr record = rest ? store_.addRecord(std::string(*rest), std::string(second))
+                                   : store_.addRecord(std::string(second), std::string(second));
             push(record.get());
             continue;
         }
-        if (depth == 0) continue;   // before the first record
+        if (depth_ == 0) continue;  // before the first record
         size_t parentDepth = level <= 1 ? 0 : static_cast<size_t>(std::min<std::int64_t>(level - 1, INT64_MAX / 4));
-        if (parentDepth >= depth) continue;   // too deep for the current record
+        if (parentDepth >= depth_) continue;  // too deep for the current record
         closeFrom(parentDepth + 1);
-        OpenLine& parent = open[parentDepth];
+        OpenLine& parent = open_[parentDepth];
         auto field = makePooled<GCField>(parent.field->level() + 1, OptText(std::in_place, second),
                                                rest ? OptText(std::in_place, *rest) : std::nullopt);
         GCField* raw = field.get();
         parent.children.push_back(std::move(field));
         push(raw);
     }
-    closeFrom(0);
+}
+
+}  // namespace
+
+void GCFile::loadText(std::string_view text) {
+    LineReader reader(*this);
+    reader.read(text);
+    reader.finish();
 }
 
 void GCFile::loadBytes(std::string bytes) {
-    std::string text = decodeText(std::move(bytes), &encoding_);
-    loadText(text);
+    LineReader reader(*this);
+    decodeGedcom(std::move(bytes), &encoding_, &undefinedBytes_,
+                 [&](std::string_view text) { reader.read(text); });
+    reader.finish();
 }
 
 bool GCFile::loadData() {
@@ -193,11 +214,25 @@ bool GCFile::saveToFile() {
         saveError_ = "the document has no file yet";
         return false;
     }
-    std::string bytes = encodeText(fileText(), encoding_);
+    FileEncoding written;
+    std::string charValue;
+    std::string bytes = encodeGedcom(fileText(), encoding_, &written, &charValue);
     std::string error;
     if (!writeFileAtomically(*path_, bytes, &error)) {
         saveError_ = error;
         return false;
+    }
+    // The store now describes the file as written.
+    encoding_ = written;
+    if (!charValue.empty()) {
+        if (FieldPtr header = recordWithLabel("HEAD")) {
+            for (const FieldPtr& line : header->subfields()) {
+                if (equalsIgnoringCase(line->fieldType(), "CHAR")) {
+                    line->setFieldValue(charValue);
+                    break;
+                }
+            }
+        }
     }
     setNeedSave(false);
     return true;

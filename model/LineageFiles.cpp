@@ -4,6 +4,7 @@
 #include "FAM.h"
 #include "FileIO.h"
 #include "GCFile.h"
+#include "HeaderCharset.h"
 #include "INDI.h"
 #include "TextCodec.h"
 
@@ -38,6 +39,10 @@ std::string extractFileText(const GCFile& store, const std::shared_ptr<INDI>& su
     return text;
 }
 
-bool writeLineageFile(const GCFile& store, const std::string& path, const std::string& text, std::string* error) {
-    return writeFileAtomically(path, encodeText(text, store.encoding()), error);
+bool writeLineageFile(const GCFile& store, const std::string& path, const std::string& text,
+                      LineageFile file, std::string* error) {
+    const std::string bytes = file == LineageFile::Extract
+                                  ? encodeGedcom(text, store.encoding())
+                                  : encodeText(text, readableEncoding(store.encoding()));
+    return writeFileAtomically(path, bytes, error);
 }

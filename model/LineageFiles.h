@@ -21,6 +21,10 @@ std::string reportFileText(const GCFile& store, const std::shared_ptr<INDI>& sub
 // The header, the header's submitter, the body and "0 TRLR". Empty without a subject.
 std::string extractFileText(const GCFile& store, const std::shared_ptr<INDI>& subject, Lineage kind);
 
-// Writes a lineage file atomically in the store's encoding (UTF-16 when the text does not fit).
+enum class LineageFile { Report, Extract };
+
+// Writes a lineage file atomically: an extract in the store's encoding by the GEDCOM writer's rule
+// (UTF-16 when the text does not fit, with a CHAR line that says so), a report in the store's
+// readable encoding (readableEncoding).
 bool writeLineageFile(const GCFile& store, const std::string& path, const std::string& text,
-                      std::string* error = nullptr);
+                      LineageFile file, std::string* error = nullptr);

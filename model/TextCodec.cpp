@@ -1,7 +1,10 @@
 #include "TextCodec.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+
+#include "Ansel.h"
 
 namespace {
 
@@ -44,6 +47,64 @@ char32_t nextCodePoint(std::string_view s, size_t& i) {
     return c;
 }
 
+// Length of the valid multi-byte UTF-8 sequence that starts at i, or 0.
+size_t utf8SequenceAt(std::string_view s, size_t i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    size_t extra;
+    char32_t c;
+    if (b >= 0xC2 && b <= 0xDF)
+        extra = 1, c = b & 0x1F;
+    else if (b >= 0xE0 && b <= 0xEF)
+        extra = 2, c = b & 0x0F;
+    else if (b >= 0xF0 && b <= 0xF4)
+        extra = 3, c = b & 0x07;
+    else
+        return 0;
+    if (i + extra >= s.size()) return 0;
+    for (size_t k = 1; k <= extra; ++k) {
+        const auto cb = static_cast<unsigned char>(s[i + k]);
+        if ((cb & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (cb & 0x3F);
+    }
+    if ((extra == 2 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
+        (extra == 3 && (c < 0x10000 || c > 0x10FFFF)))
+        return 0;
+    return extra + 1;
+}
+
+bool holdsMultiByteUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size(); ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80 && utf8SequenceAt(s, i) != 0) return true;
+    return false;
+}
+
+void appendCp1252(std::string& out, unsigned char b) {
+    if (b < 0x80)
+        out += static_cast<char>(b);
+    else if (b < 0xA0)
+        appendUtf8(out, kCp1252High[b - 0x80]);
+    else
+        appendUtf8(out, b);
+}
+
+// UTF-8 in which a byte that is not part of a valid sequence reads as its Windows-1252 character.
+std::string decodeUtf8Repairing(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (size_t i = 0, n = bytes.size(); i < n;) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const size_t len = b < 0x80 ? 1 : utf8SequenceAt(bytes, i);
+        if (len == 0) {
+            appendCp1252(out, b);
+            ++i;
+        } else {
+            out.append(bytes.data() + i, len);
+            i += len;
+        }
+    }
+    return out;
+}
+
 std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
     std::string out;
     out.reserve(bytes.size());
@@ -65,18 +126,15 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
         // A lone surrogate cannot be kept in UTF-8: it becomes the replacement character.
         appendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? char32_t(0xFFFD) : char32_t(u));
     }
+    // Half a code unit at the end: the damage stays visible and the rest of the file is kept.
+    if (bytes.size() % 2 != 0) appendUtf8(out, 0xFFFD);
     return out;
 }
 
 std::string decodeCp1252(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (char ch : bytes) {
-        auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80) out += ch;
-        else if (b < 0xA0) appendUtf8(out, kCp1252High[b - 0x80]);
-        else appendUtf8(out, b);
-    }
+    for (char ch : bytes) appendCp1252(out, static_cast<unsigned char>(ch));
     return out;
 }
 
@@ -127,35 +185,23 @@ std::string toUtf16(std::string_view text, bool bigEndian) {
 }  // namespace
 
 bool isValidUtf8(std::string_view s) {
-    size_t i = 0, n = s.size();
-    while (i < n) {
-        auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
+    for (size_t i = 0, n = s.size(); i < n;) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
             continue;
         }
-        int extra;
-        char32_t c;
-        if (b >= 0xC2 && b <= 0xDF) extra = 1, c = b & 0x1F;
-        else if (b >= 0xE0 && b <= 0xEF) extra = 2, c = b & 0x0F;
-        else if (b >= 0xF0 && b <= 0xF4) extra = 3, c = b & 0x07;
-        else return false;
-        if (i + static_cast<size_t>(extra) >= n) return false;
-        for (int k = 1; k <= extra; ++k) {
-            auto cb = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cb & 0xC0) != 0x80) return false;
-            c = (c << 6) | (cb & 0x3F);
-        }
-        if ((extra == 2 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)))
-            return false;
-        i += static_cast<size_t>(extra) + 1;
+        const size_t len = utf8SequenceAt(s, i);
+        if (len == 0) return false;
+        i += len;
     }
     return true;
 }
 
-std::string decodeText(std::string_view bytes, FileEncoding* detected) {
+std::string decodeText(std::string_view bytes, FileEncoding* detected, DeclaredEncoding declared,
+                       size_t* undefinedBytes) {
     FileEncoding enc;
     std::string out;
+    size_t undefined = 0;
     auto starts = [&](std::string_view p) { return bytes.substr(0, p.size()) == p; };
     if (starts("\xFF\xFE")) {
         enc = {TextEncoding::Utf16LE, true};
@@ -163,28 +209,86 @@ std::string decodeText(std::string_view bytes, FileEncoding* detected) {
     } else if (starts("\xFE\xFF")) {
         enc = {TextEncoding::Utf16BE, true};
         out = decodeUtf16(bytes.substr(2), true);
-    } else if (starts("\xEF\xBB\xBF") && isValidUtf8(bytes.substr(3))) {
+    } else if (starts("\xEF\xBB\xBF")) {
         enc = {TextEncoding::Utf8, true};
-        out = std::string(bytes.substr(3));
-    } else if (isValidUtf8(bytes)) {
+        out = decodeUtf8Repairing(bytes.substr(3));
+    } else if (declared == DeclaredEncoding::Ansel && !holdsMultiByteUtf8(bytes)) {
+        enc = {TextEncoding::Ansel, false};
+        out = decodeAnsel(bytes, &undefined);
+    } else if (declared == DeclaredEncoding::Utf8 || isValidUtf8(bytes)) {
         enc = {TextEncoding::Utf8, false};
-        out = std::string(bytes);
+        out = decodeUtf8Repairing(bytes);
     } else {
         enc = {TextEncoding::Windows1252, false};
         out = decodeCp1252(bytes);
     }
     if (detected) *detected = enc;
+    if (undefinedBytes) *undefinedBytes = undefined;
     return out;
 }
 
-std::string decodeText(std::string&& bytes, FileEncoding* detected) {
-    const bool marked = bytes.size() >= 2 && (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0 ||
-                                              bytes.compare(0, 3, "\xEF\xBB\xBF") == 0);
+std::string decodeText(std::string&& bytes, FileEncoding* detected, DeclaredEncoding declared,
+                       size_t* undefinedBytes) {
+    const bool marked = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+                        bytes.starts_with("\xEF\xBB\xBF");
+    // Valid UTF-8 reads as itself: as UTF-8, or as ANSEL when it is ASCII under a declared ANSEL
+    // (any other byte of valid UTF-8 is part of a multi-byte sequence).
     if (!marked && isValidUtf8(bytes)) {
-        if (detected) *detected = {TextEncoding::Utf8, false};
+        const bool ansel = declared == DeclaredEncoding::Ansel &&
+                           std::all_of(bytes.begin(), bytes.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (detected) *detected = {ansel ? TextEncoding::Ansel : TextEncoding::Utf8, false};
+        if (undefinedBytes) *undefinedBytes = 0;
         return std::move(bytes);
     }
-    return decodeText(std::string_view(bytes), detected);
+    std::string text = decodeText(std::string_view(bytes), detected, declared, undefinedBytes);
+    std::string().swap(
+        bytes);  // the caller's copy is not needed any more: memory stays at one copy
+    return text;
+}
+
+void decodeTextInPieces(std::string&& bytes, FileEncoding* detected, DeclaredEncoding declared,
+                        size_t* undefinedBytes, const std::function<void(std::string_view)>& take) {
+    const bool marked = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+                        bytes.starts_with("\xEF\xBB\xBF");
+    if (marked || declared != DeclaredEncoding::Ansel || holdsMultiByteUtf8(bytes)) {
+        take(decodeText(std::move(bytes), detected, declared, undefinedBytes));
+        return;
+    }
+    if (detected) *detected = {TextEncoding::Ansel, false};
+    constexpr size_t kPiece = size_t(1) << 20;
+    const std::string_view all = bytes;
+    size_t undefined = 0;
+    for (size_t begin = 0; begin < all.size();) {
+        const size_t lineFeed = all.find('\n', std::min(all.size(), begin + kPiece) - 1);
+        const size_t end = lineFeed == std::string_view::npos ? all.size() : lineFeed + 1;
+        size_t inPiece = 0;
+        take(decodeAnsel(all.substr(begin, end - begin), &inPiece));
+        undefined += inPiece;
+        begin = end;
+    }
+    if (undefinedBytes) *undefinedBytes = undefined;
+}
+
+FileEncoding readableEncoding(FileEncoding document) {
+    return document.encoding == TextEncoding::Ansel ? FileEncoding{TextEncoding::Utf8, true}
+                                                    : document;
+}
+
+std::string encodingName(FileEncoding e) {
+    switch (e.encoding) {
+        case TextEncoding::Utf8:
+            return e.byteOrderMark ? "UTF-8 with byte-order mark" : "UTF-8";
+        case TextEncoding::Utf16LE:
+            return "UTF-16 LE";
+        case TextEncoding::Utf16BE:
+            return "UTF-16 BE";
+        case TextEncoding::Windows1252:
+            return "Windows-1252";
+        case TextEncoding::Ansel:
+            return "ANSEL";
+    }
+    return "UTF-8";
 }
 
 std::string encodeText(std::string_view text, FileEncoding wanted, FileEncoding* used) {
@@ -194,6 +298,12 @@ std::string encodeText(std::string_view text, FileEncoding wanted, FileEncoding*
         case TextEncoding::Utf8:
             if (wanted.byteOrderMark) out = "\xEF\xBB\xBF";
             out += text;
+            break;
+        case TextEncoding::Ansel:
+            if (!encodeAnsel(text, out)) {
+                result = {TextEncoding::Utf16LE, true};
+                out = toUtf16(text, false);
+            }
             break;
         case TextEncoding::Windows1252:
             if (!toCp1252(text, out)) {

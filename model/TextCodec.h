@@ -1,11 +1,13 @@
 #pragma once
 // Turning file bytes into the program's UTF-8 text and back.
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-enum class TextEncoding { Utf8, Utf16LE, Utf16BE, Windows1252 };
+enum class TextEncoding { Utf8, Utf16LE, Utf16BE, Windows1252, Ansel };
 
 struct FileEncoding {
     TextEncoding encoding = TextEncoding::Utf8;
@@ -13,12 +15,27 @@ struct FileEncoding {
     bool operator==(const FileEncoding&) const = default;
 };
 
-// Decodes file bytes: a UTF-16 mark (either order) means UTF-16, a UTF-8 mark or valid UTF-8
-// means UTF-8, anything else Windows-1252 (lossless: undefined bytes become the C1 controls).
-// The mark is not part of the text.
-std::string decodeText(std::string_view bytes, FileEncoding* detected);
-// The same, taking the bytes over: UTF-8 text without a mark is returned without a copy.
-std::string decodeText(std::string&& bytes, FileEncoding* detected);
+// The encoding a file declares for itself, where that changes how its bytes are read.
+enum class DeclaredEncoding { Nothing, Utf8, Ansel };
+
+// Decodes file bytes. A UTF-16 mark (either order) means UTF-16 (an odd last byte reads as
+// U+FFFD). A UTF-8 mark, or a declared UTF-8, means UTF-8, a byte outside valid UTF-8 reading as
+// its Windows-1252 character. A declared ANSEL without any valid UTF-8 multi-byte sequence means
+// ANSEL. Otherwise valid UTF-8 means UTF-8 and anything else Windows-1252 (lossless: undefined
+// bytes become the C1 controls). The mark is not part of the text. *undefinedBytes, when given,
+// receives the number of bytes the encoding leaves undefined (kept as U+F700 + byte in ANSEL).
+std::string decodeText(std::string_view bytes, FileEncoding* detected,
+                       DeclaredEncoding declared = DeclaredEncoding::Nothing,
+                       size_t* undefinedBytes = nullptr);
+// The same, taking the bytes over: UTF-8 or ASCII text without a mark is returned without a copy.
+std::string decodeText(std::string&& bytes, FileEncoding* detected,
+                       DeclaredEncoding declared = DeclaredEncoding::Nothing,
+                       size_t* undefinedBytes = nullptr);
+
+// decodeText handing the text over in pieces that each end at a line feed or at the end of the
+// text: ANSEL is decoded a piece at a time, so that a large file is never held twice.
+void decodeTextInPieces(std::string&& bytes, FileEncoding* detected, DeclaredEncoding declared,
+                        size_t* undefinedBytes, const std::function<void(std::string_view)>& take);
 
 // Encodes UTF-8 text in the given encoding and mark; when a character does not fit, the text is
 // written as UTF-16 with a mark instead (little-endian unless the requested encoding was UTF-16BE).
@@ -26,3 +43,11 @@ std::string decodeText(std::string&& bytes, FileEncoding* detected);
 std::string encodeText(std::string_view text, FileEncoding wanted, FileEncoding* used = nullptr);
 
 bool isValidUtf8(std::string_view bytes);
+
+// The encoding of text files made from a document (reports, web pages): the document's own,
+// except ANSEL, which no text editor or browser reads: UTF-8 with a mark.
+FileEncoding readableEncoding(FileEncoding document);
+
+// The name shown to the user: "ANSEL", "UTF-8", "UTF-8 with byte-order mark", "UTF-16 LE",
+// "UTF-16 BE" or "Windows-1252".
+std::string encodingName(FileEncoding encoding);

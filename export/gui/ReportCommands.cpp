@@ -46,7 +46,8 @@ void writeLineageFile(RecordDocument& document, const std::string& path, Lineage
     const std::string text =
         report ? reportFileText(store, subject, kind) : extractFileText(store, subject, kind);
     std::string error;
-    if (!writeLineageFile(store, path, text, &error)) {
+    if (!writeLineageFile(store, path, text, report ? LineageFile::Report : LineageFile::Extract,
+                          &error)) {
         // A file the user asked for and did not get must not pass in silence.
         beginAlertSheet("The file could not be written.", "OK", "", "", document.window(), nullptr,
                         "\xe2\x80\x9c" + std::filesystem::path(path).filename().string() + "\xe2\x80\x9d: " + error);

@@ -119,3 +119,40 @@ TEST(CliMerge, FailuresGiveOneLineAndLeaveNoOutput) {
 }
 
 }  // namespace
+
+// Every command that reads an ANSEL file with undefined bytes says so once on stderr and keeps
+// them; the web pages of an ANSEL file are UTF-8 with a mark.
+TEST(CliAnsel, UndefinedBytesAreReportedAndKept) {
+    TempDir tmp;
+    const std::string file = tmp.file("odd.ged");
+    const std::string bytes =
+        "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME J\xE8urgen /M\xE8uller\x90\xDF/\n";
+    spit(file, bytes);
+    const std::string ansel = (dataDir() / "ansel-names.ged").string();
+    const std::vector<std::vector<std::string>> commands = {
+        {"stats", file},
+        {"normalize", file, tmp.file("n.ged")},
+        {"report", "descendants", file, "@I1@", tmp.file("r.txt")},
+        {"extract", "ancestors", file, "@I1@", tmp.file("x.ged")},
+        {"html", file, tmp.file("site"), "--no-timestamp"},
+        {"merge", ansel, file, tmp.file("m.ged"), "--conflicts", "keep-original"},
+    };
+    for (const auto& args : commands) {
+        CliRun r = cli(tmp, args);
+        EXPECT_EQ(r.code, 0) << args[0] << r.err;
+        const std::string line =
+            "kinloom-cli: " + file + ": 2 bytes are undefined in ANSEL; kept unchanged\n";
+        const size_t at = r.err.find(line);
+        EXPECT_NE(at, std::string::npos) << args[0] << r.err;
+        EXPECT_EQ(r.err.find("undefined", at + line.size()), std::string::npos) << args[0] << r.err;
+    }
+    EXPECT_EQ(slurp(tmp.file("n.ged")), bytes + "0 TRLR\n");
+    EXPECT_EQ(slurp(tmp.file("r.txt")).find("\xEF\xBB\xBF"), 0u);
+    EXPECT_TRUE(cli(tmp, {"stats", ansel}).err.empty());
+
+    ASSERT_EQ(cli(tmp, {"html", ansel, tmp.file("names"), "--no-timestamp"}).code, 0);
+    const std::string page = slurp(fs::path(tmp.file("names")) / "INDI_M.html");
+    EXPECT_EQ(page.find("\xEF\xBB\xBF"), 0u);
+    EXPECT_NE(page.find("Müller"), std::string::npos) << page;
+    EXPECT_TRUE(fs::exists(fs::path(tmp.file("names")) / "surnames" / "Müller.html"));
+}

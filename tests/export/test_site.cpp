@@ -292,6 +292,8 @@ TEST(SiteWriter, PagesUseTheDocumentsEncoding) {
         {TextEncoding::Windows1252, "Ana /M\xC3\xBCller/", "<html>", "M\xFCller"},
         {TextEncoding::Windows1252, "Ana /\xC5\x81ukasz/", "\xFF\xFE<", std::string("\x41\x01u\0k\0", 6)},
         {TextEncoding::Utf8, "Ana /M\xC3\xBCller/", "<html>", "M\xC3\xBCller"},
+        // No browser reads ANSEL.
+        {TextEncoding::Ansel, "Ana /M\xC3\xBCller/", "\xEF\xBB\xBF<html>", "M\xC3\xBCller"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,120 @@
+#include "HeaderCharset.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+bool equalsAsciiIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        return lower(x) == lower(y);
+    });
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The level the reader gives a first token: an optional sign and the digits it begins with.
+std::int64_t levelOf(std::string_view token) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+    std::int64_t v = 0;
+    for (; i < token.size() && token[i] >= '0' && token[i] <= '9' && v < 1000; ++i)
+        v = v * 10 + (token[i] - '0');
+    return negative ? -v : v;
+}
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+std::optional<CharValueSpan> headerCharValue(std::string_view text) {
+    bool inHeader = false;
+    const size_t n = text.size();
+    for (size_t pos = 0; pos < n;) {
+        size_t eol = pos;
+        while (eol < n && text[eol] != '\n' && text[eol] != '\r') ++eol;
+        const size_t lineStart = pos;
+        const std::string_view line = text.substr(pos, eol - pos);
+        pos = eol + 1;
+        size_t i = 0;
+        while (i < line.size() && isBlank(line[i])) ++i;
+        const size_t firstEnd = line.find(' ', i);
+        if (firstEnd == std::string_view::npos) continue;  // a single token or nothing
+        const size_t secondStart = line.find_first_not_of(' ', firstEnd);
+        if (secondStart == std::string_view::npos) continue;
+        const size_t secondEnd = std::min(line.find(' ', secondStart), line.size());
+        const std::string_view second = line.substr(secondStart, secondEnd - secondStart);
+        const std::int64_t level = levelOf(line.substr(i, firstEnd - i));
+        if (level == 0) {
+            if (inHeader) return std::nullopt;  // the header ended without one
+            inHeader = second == "HEAD";
+            continue;
+        }
+        // Any level of 1 or less is placed directly under the record.
+        if (!inHeader || level > 1 || !equalsAsciiIgnoringCase(second, "CHAR")) continue;
+        size_t begin = secondEnd;
+        while (begin < line.size() && line[begin] == ' ') ++begin;
+        size_t end = line.size();
+        while (end > begin && isBlank(line[end - 1])) --end;
+        return CharValueSpan{lineStart + begin, lineStart + end};
+    }
+    return std::nullopt;
+}
+
+DeclaredEncoding declaredEncoding(std::string_view bytes) {
+    const auto span = headerCharValue(bytes);
+    if (!span) return DeclaredEncoding::Nothing;
+    const std::string_view value = bytes.substr(span->begin, span->end - span->begin);
+    if (equalsAsciiIgnoringCase(value, "UTF-8") || equalsAsciiIgnoringCase(value, "UTF8"))
+        return DeclaredEncoding::Utf8;
+    if (equalsAsciiIgnoringCase(value, "ANSEL")) return DeclaredEncoding::Ansel;
+    return DeclaredEncoding::Nothing;
+}
+
+void decodeGedcom(std::string&& bytes, FileEncoding* detected, size_t* undefinedBytes,
+                  const std::function<void(std::string_view)>& take) {
+    // A byte-order mark decides alone; only 8-bit files are searched for their declaration.
+    const bool marked = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+                        bytes.starts_with("\xEF\xBB\xBF");
+    const DeclaredEncoding declared = marked ? DeclaredEncoding::Nothing : declaredEncoding(bytes);
+    decodeTextInPieces(std::move(bytes), detected, declared, undefinedBytes, take);
+}
+
+std::string encodeGedcom(std::string_view text, FileEncoding wanted, FileEncoding* used,
+                         std::string* newCharValue) {
+    FileEncoding written;
+    std::string bytes = encodeText(text, wanted, &written);
+    std::string truthful;
+    if (const auto span = headerCharValue(text)) {
+        const std::string_view value = text.substr(span->begin, span->end - span->begin);
+        const bool utf16 =
+            written.encoding == TextEncoding::Utf16LE || written.encoding == TextEncoding::Utf16BE;
+        if (utf16 && !equalsAsciiIgnoringCase(value, "UNICODE")) {
+            truthful = "UNICODE";
+        } else if (written.encoding == TextEncoding::Utf8 &&
+                   (equalsAsciiIgnoringCase(value, "ASCII") ||
+                    equalsAsciiIgnoringCase(value, "ANSEL")) &&
+                   !isAscii(text)) {
+            truthful = "UTF-8";
+        }
+        if (!truthful.empty()) {
+            std::string fixed(text.substr(0, span->begin));
+            if (span->begin == span->end && !fixed.empty() && fixed.back() != ' ') fixed += ' ';
+            fixed += truthful;
+            fixed += text.substr(span->end);
+            bytes = encodeText(fixed, written);
+        }
+    }
+    if (used) *used = written;
+    if (newCharValue) *newCharValue = truthful;
+    return bytes;
+}
