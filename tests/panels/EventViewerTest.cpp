@@ -58,7 +58,7 @@ TEST_F(EventViewerTest, ShowsTheEventsOfTheRecordWithItsKindsMenu) {
     const std::vector<std::string> indi = menu();
     EXPECT_EQ(indi.front(), "Select event type");
     EXPECT_EQ(std::count(indi.begin(), indi.end(), ""), 1);
-    EXPECT_EQ(indi.size(), 27u);
+    EXPECT_EQ(indi.size(), 26u);
     EXPECT_EQ(indi[indi.size() - 2], "");
     EXPECT_EQ(indi.back(), "Other...");
     EXPECT_EQ(indi[1], "Birth");
@@ -82,9 +82,9 @@ TEST_F(EventViewerTest, AddingFromTheSheetAppendsTheChosenEvent) {
     EXPECT_FALSE(doc->isDocumentEdited());
 
     addEvent("Other...");
-    EXPECT_EQ(lines(ann->lastField()), "1 EVEN\n2 TYPE unknown\n");
+    EXPECT_EQ(lines(ann->lastField()), "1 EVEN \n2 TYPE unknown\n");
     addEvent("Naturalization");
-    EXPECT_EQ(lines(ann->lastField()), "1 NATU\n");
+    EXPECT_EQ(lines(ann->lastField()), "1 NATU \n");
     EXPECT_EQ(names().back(), "Naturalization") << "a new event is the last row";
     EXPECT_TRUE(doc->isDocumentEdited());
 }

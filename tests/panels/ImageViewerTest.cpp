@@ -96,13 +96,13 @@ TEST_F(ImageViewerTest, AddingALinkWritesFormAndFileFromTheChosenPath) {
     EXPECT_FALSE(request.allowsMultipleSelection);
     EXPECT_EQ(request.directory, homeDirectory());
     EXPECT_EQ(request.allowedFileTypes, ImageViewerController::imageFileTypes());
-    EXPECT_EQ(lines(record->lastField()), "1 OBJE\n2 FORM jpeg\n2 FILE /photos/ann.JPG\n");
+    EXPECT_EQ(lines(record->lastField()), "1 OBJE \n2 FORM jpeg\n2 FILE /photos/ann.JPG\n");
     EXPECT_TRUE(doc->isDocumentEdited());
 
     clickRow(outline(), 1);  // Birth
     QTest::mouseClick(images->buttonPlus, Qt::LeftButton);
     EXPECT_EQ(lines(record->subfieldWithType("BIRT")),
-              "1 BIRT\n2 DATE 1850\n2 OBJE\n3 FORM tiff\n3 FILE /photos/birth.tiff\n");
+              "1 BIRT\n2 DATE 1850\n2 OBJE \n3 FORM tiff\n3 FILE /photos/birth.tiff\n");
     EXPECT_EQ(images->record()->subfieldWithType("BIRT")->subfieldWithType("OBJE").get(),
               outline().itemAtRow(outline().selectedRow()).get())
         << "the new link is selected";

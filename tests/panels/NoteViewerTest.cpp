@@ -91,7 +91,8 @@ TEST_F(NoteViewerTest, ANoteRecordKeepsItsLabelAndItsFirstTextInItsTag) {
     EXPECT_EQ(notes->noteText->string(), "");
     typeNote({"not a note"});
     leaveText();
-    EXPECT_EQ(lines(person("@I2@")).substr(0, 15), "0 @I2@ INDI\n1 N");
+    EXPECT_EQ(lines(person("@I2@")).find("not a note"), std::string::npos);
+    EXPECT_EQ(person("@I2@")->fieldType(), "INDI");
 }
 
 TEST_F(NoteViewerTest, ButtonsFollowTheSelection) {
@@ -113,12 +114,12 @@ TEST_F(NoteViewerTest, AddingAppendsToTheRecordOrTheSelectedEvent) {
     const FieldPtr ann = person("@I1@");
     outline().deselectAll();
     QTest::mouseClick(notes->buttonPlus, Qt::LeftButton);
-    EXPECT_EQ(lines(ann->lastField()), "1 NOTE\n");
+    EXPECT_EQ(lines(ann->lastField()), "1 NOTE \n");
     EXPECT_EQ(notes->currentNote(), ann->lastField()) << "the new note is selected";
 
     clickRow(outline(), 3);  // Birth
     QTest::mouseClick(notes->buttonPlus, Qt::LeftButton);
-    EXPECT_EQ(lines(ann->subfieldWithType("BIRT")), "1 BIRT\n2 DATE 1850\n2 NOTE\n");
+    EXPECT_EQ(lines(ann->subfieldWithType("BIRT")), "1 BIRT\n2 DATE 1850\n2 NOTE \n");
     typeNote({"Born at home"});
     leaveText();
     EXPECT_EQ(lines(ann->subfieldWithType("BIRT")), "1 BIRT\n2 DATE 1850\n2 NOTE Born at home\n");

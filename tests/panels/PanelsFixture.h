@@ -51,9 +51,14 @@ protected:
         doc->window()->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(doc->window()));
     }
+    // Shows the panel and makes it the active window, as the Panels menu does.
     static void show(FloatingPanel& panel) {
-        panel.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        panel.makeKeyAndOrderFront();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&panel));
+    }
+    // The open editor of an outline, where the keys go.
+    static QWidget* editorOf(OutlineView& outline) {
+        return outline.isEditing() ? outline.indexWidget(outline.currentIndex()) : nullptr;
     }
     // Selects the person of that row in the main window, as a click on the row does.
     static void clickPerson(MyDocument* doc, int row) {
@@ -120,12 +125,14 @@ protected:
     static bool typeIntoCell(OutlineView& outline, int row, int column, const QString& text,
                              bool commit = true) {
         outline.scrollRowToVisible(row);
-        const QPoint at(outline.header()->sectionViewportPosition(column) + 10,
+        // The middle of the cell: the left of the first column holds the branch arrow.
+        const QPoint at(outline.header()->sectionViewportPosition(column) +
+                            outline.header()->sectionSize(column) / 2,
                         rowRect(outline, row).center().y());
         QTest::mouseClick(outline.viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(outline.viewport(), Qt::LeftButton, {}, at);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!editor || !outline.isEditing()) return false;
+        auto* editor = qobject_cast<QLineEdit*>(editorOf(outline));
+        if (!editor) return false;
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         if (text.isEmpty())
             QTest::keyClick(editor, Qt::Key_Delete);

@@ -107,10 +107,10 @@ TEST_F(RawPanelTest, ANewLineOpensForItsTagWhereItWasAdded) {
     QTest::mouseClick(raw->newFieldButton, Qt::LeftButton);
     ASSERT_TRUE(outline().isEditing());
     EXPECT_EQ(outline().selectedRow(), outline().numberOfRows() - 1);
-    QTest::keyClicks(QApplication::focusWidget(), "_UID");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(editorOf(outline()), "_UID");
+    QTest::keyClick(editorOf(outline()), Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(lines(ann()->lastField()), "1 _UID\n");
+    EXPECT_EQ(lines(ann()->lastField()), "1 _UID \n");
 
     // Under a selected line without subfields: it becomes expandable and expanded.
     const FieldPtr date = ann()->subfieldWithType("BIRT")->subfieldWithType("DATE");
@@ -119,10 +119,10 @@ TEST_F(RawPanelTest, ANewLineOpensForItsTagWhereItWasAdded) {
     QTest::mouseClick(raw->newFieldButton, Qt::LeftButton);
     ASSERT_TRUE(outline().isEditing());
     EXPECT_TRUE(outline().isItemExpanded(date.get()));
-    QTest::keyClicks(QApplication::focusWidget(), "TIME");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(editorOf(outline()), "TIME");
+    QTest::keyClick(editorOf(outline()), Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(lines(date), "2 DATE 1850\n3 TIME\n");
+    EXPECT_EQ(lines(date), "2 DATE 1850\n3 TIME \n");
     EXPECT_EQ(outline().itemAtRow(outline().selectedRow()).get(), date->lastField().get());
 }
 

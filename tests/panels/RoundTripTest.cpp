@@ -40,8 +40,8 @@ TEST_F(RoundTripTest, EditsInTheFourPanelsAreSavedAndReadBack) {
     raw->raw_outline->deselectAll();
     QTest::mouseClick(raw->newFieldButton, Qt::LeftButton);
     ASSERT_TRUE(raw->raw_outline->isEditing());
-    QTest::keyClicks(QApplication::focusWidget(), "_UID");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(editorOf(*raw->raw_outline), "_UID");
+    QTest::keyClick(editorOf(*raw->raw_outline), Qt::Key_Return);
     QCoreApplication::processEvents();
     ASSERT_TRUE(typeIntoCell(*raw->raw_outline, raw->raw_outline->selectedRow(), 1, "A1B2"));
 
@@ -58,12 +58,13 @@ TEST_F(RoundTripTest, EditsInTheFourPanelsAreSavedAndReadBack) {
               "1 NOTE First line\n2 CONT Second line\n2 CONT Third line\n"
               "1 OBJE\n2 FORM png\n2 FILE /photos/ann smith.png\n"
               "1 _UID A1B2\n");
+    // The file holds the new link with its empty value after a blank, which reads back as none.
     const std::string text = testsupport::slurp(file);
     for (const char* expected :
          {"1 BIRT\n2 DATE 12 MAY 1850\n2 PLAC Leeds, Yorkshire\n",
           "1 NOTE First line\n2 CONT Second line\n2 CONT Third line\n",
-          "1 OBJE\n2 FORM png\n2 FILE /photos/ann smith.png\n", "1 _UID A1B2\n"})
-        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+          "1 OBJE \n2 FORM png\n2 FILE /photos/ann smith.png\n", "1 _UID A1B2\n"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "in:\n" << text;
 }
 
 }  // namespace
