@@ -118,6 +118,8 @@ void ImageViewerController::updateViewContent() {
             if (f->isEvent()) events.push_back(f);
     }
     imageOutline->reloadData();
+    // The reload keeps the highlighted row without a report: show its preview again.
+    if (imageOutline->selectedRow() >= 0) selectionDidChange(*imageOutline);
 }
 
 void ImageViewerController::notifyContentChange() {

@@ -190,6 +190,13 @@ TEST_F(ImageViewerTest, ThePreviewShowsTheSelectedImageAndOpensIt) {
     ann(doc)->addSubfield(std::string("OBJE"), std::string());
     NotificationCenter::defaultCenter().postNotificationName(kKinloomContentChange, this);
     EXPECT_EQ(outline().numberOfRows(), 3);
+
+    // A link just added shows its image, through the rebuilds that follow the add.
+    FilePanel::scriptAnswers({FilePanelAnswer::ok(wide)});
+    outline().deselectAll();
+    QTest::mouseClick(images->buttonPlus, Qt::LeftButton);
+    EXPECT_EQ(outline().selectedRow(), 3);
+    QTRY_VERIFY(!images->imagePreview->image().isNull());
 }
 
 TEST_F(ImageViewerTest, AttachingASourceNeedsASelectedLink) {
