@@ -193,6 +193,30 @@ TEST_F(EventViewerTest, TheChooserWritesOnlyWhatTheUserChose) {
     EXPECT_EQ(event(0)->valueOfSubfieldWithType("SOUR"), "@S1@");
 }
 
+TEST_F(EventViewerTest, AChooserLeftOpenIsCancelledWhenAnotherDocumentComesToTheFront) {
+    MyDocument* other = open(
+        "0 HEAD\n0 @X1@ INDI\n1 NAME Xena /Other/\n1 BIRT\n"
+        "0 @XS@ SOUR\n1 TITL Other register\n0 TRLR\n",
+        "other.ged");
+    ASSERT_TRUE(other);
+    activate(doc);
+    show(events->panel());
+    clickCell(*events->eventTable, 1, "eventPlace");
+    QTest::mouseClick(events->sourceButton, Qt::LeftButton);
+    sourceSelectorController& chooser = sourceSelectorController::sharedSelector();
+    ASSERT_TRUE(chooser.panel()->isVisible());
+    chooser.sourceTable()->selectRow(0);
+
+    activate(other);
+    EXPECT_FALSE(chooser.panel()->isVisible());
+    EXPECT_EQ(events->currentRecord()->fieldValue(), "@X1@");
+    QTest::mouseClick(chooser.okButton(), Qt::LeftButton);  // too late: nothing to end
+    EXPECT_FALSE(
+        other->ged().recordWithLabel("@X1@")->subfieldWithType("BIRT")->subfieldWithType("SOUR"));
+    EXPECT_FALSE(doc->isDocumentEdited());
+    EXPECT_FALSE(other->isDocumentEdited());
+}
+
 TEST_F(EventViewerTest, ACellBeingTypedIsWrittenToItsRecordBeforeAnotherIsShown) {
     const FieldPtr ann = events->currentRecord();
     ASSERT_TRUE(typeIntoCell(*events->eventTable, 1, "eventPlace", "Whitby", false));
