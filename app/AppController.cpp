@@ -6,6 +6,7 @@
 #include "DocumentController.h"
 #include "MyDocument.h"
 #include "PrefsController.h"
+#include "RecordEditorPanels.h"
 #include "UserDefaults.h"
 
 AppController& AppController::shared() {
@@ -36,6 +37,7 @@ void AppController::recordPanels() {
 
 void AppController::applicationDidFinishLaunching() {
     registerDefaults();
+    registerRecordEditorPanels();
     restorePanels();
     auto& documents = DocumentController::sharedDocumentController();
     documents.setDocumentFactory([] { return std::make_unique<MyDocument>(); }, "ged");

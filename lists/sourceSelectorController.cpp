@@ -75,13 +75,19 @@ bool sourceSelectorController::beginSheet(QWidget* window, SourceSheetDelegate& 
 void sourceSelectorController::refresh() { sourceTable_->reloadData(); }
 
 void sourceSelectorController::handleOK() {
+    chosen_ = sourceAt(sourceTable_->selectedRow());
     Application::sharedApplication().endSheet(panel_);
     Application::orderOut(panel_);
 }
 
 void sourceSelectorController::handleCancel() {
+    chosen_ = nullptr;
     Application::sharedApplication().endSheet(panel_);
     Application::orderOut(panel_);
+}
+
+FieldPtr sourceSelectorController::chosenSource(const GCFile& store) const {
+    return store.holdsRecord(chosen_) ? chosen_ : nullptr;
 }
 
 FieldPtr sourceSelectorController::sourceAt(int row) const {

@@ -46,6 +46,11 @@ public:
 
     // The source of the row selected last, in this or an earlier use; null until a first one.
     FieldPtr selectedSource() const { return currentSource_; }
+    // What the user chose in the sheet that ended last: the source of the row highlighted when
+    // OK was pressed, while `store` holds it. Null after Cancel, with no row highlighted, or for
+    // a source of another document or one since removed, so that an opener never writes a
+    // source the user did not choose.
+    FieldPtr chosenSource(const GCFile& store) const;
     void refresh();
     // Both end the sheet the same way.
     void handleOK();
@@ -73,4 +78,5 @@ private:
     QPushButton* okButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     FieldPtr currentSource_;
+    FieldPtr chosen_;
 };

@@ -44,7 +44,10 @@ PopUpButton::PopUpButton(QWidget* parent) : QComboBox(parent) {
 }
 
 void PopUpButton::addItemWithTitle(const std::string& title) {
-    addItem(QString::fromStdString(title));
+    const QString text = QString::fromStdString(title);
+    for (int i = count() - 1; i >= 0; --i)
+        if (itemText(i) == text) removeItem(i);
+    addItem(text);
 }
 
 void PopUpButton::addItemsWithTitles(const std::vector<std::string>& titles) {

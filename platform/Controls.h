@@ -48,6 +48,7 @@ private:
 };
 
 // A pop-up button: a list of titles, one selected. Its action runs when the user picks one.
+// It holds each title once: adding a title that is present moves it to the end.
 class PopUpButton : public QComboBox {
     Q_OBJECT
 public:

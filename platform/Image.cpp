@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -103,6 +104,23 @@ Image Image::imageWithContentsOfFile(const std::string& path) {
     QImageReader reader(QString::fromStdString(path));
     reader.setAutoTransform(true);
     return Image(reader.read());
+}
+
+Image Image::imageWithContentsOfFileScaledToHeight(const std::string& path, int height) {
+    QImageReader reader(QString::fromStdString(path));
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (height <= 0) return {};
+    if (size.isValid() && size.height() > 0 &&
+        !(reader.transformation() & QImageIOHandler::TransformationRotate90)) {
+        const int width = std::max(1, qRound(double(height) * size.width() / size.height()));
+        reader.setScaledSize(QSize(width, height));
+        return Image(reader.read());
+    }
+    // The size is known only once read (or the image turns a quarter): read, then scale.
+    const QImage image = reader.read();
+    if (image.isNull() || image.height() <= 0) return {};
+    return Image(image.scaledToHeight(height, Qt::SmoothTransformation));
 }
 
 Image Image::scaledToFit(int maxWidth, int maxHeight) const {

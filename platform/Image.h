@@ -16,6 +16,10 @@ public:
     static Image imageNamed(const std::string& name);
     // A null image when the file cannot be read as an image.
     static Image imageWithContentsOfFile(const std::string& path);
+    // The file's image scaled to `height`, its width in proportion, decoded at that size where
+    // the format allows (a large photo is not read whole); null when unreadable. Safe on a
+    // worker thread.
+    static Image imageWithContentsOfFileScaledToHeight(const std::string& path, int height);
 
     bool isNull() const { return image_.isNull(); }
     int width() const { return image_.width(); }

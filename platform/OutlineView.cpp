@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <utility>
 
 #include "ViewSupport.h"
 
@@ -93,6 +94,11 @@ bool OutlineModelAdapter::setData(const QModelIndex& index, const QVariant& valu
         return false;
     // Hold the item: the data source may reload the view, which drops the node.
     OutlineItem item = nodeOf(index)->item;
+    if (view_.isEditing()) {
+        view_.pending_ =
+            OutlineView::PendingEdit{value.toString().toStdString(), index.column(), item};
+        return true;
+    }
     view_.dataSource()->setObjectValue(view_, value.toString().toStdString(),
                                        view_.tableColumn(index.column()), item);
     return true;
@@ -140,14 +146,15 @@ OutlineView::OutlineView(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     setExpandsOnDoubleClick(false);
-    setItemDelegate(new CellItemDelegate(
+    cells_ = new CellItemDelegate(
         [this](Cell& cell, const QModelIndex& index) {
             const TableColumn& column = tableColumn(index.column());
             if (delegate_)
                 delegate_->willDisplayCell(*this, cell, column, adapter_->itemForIndex(index));
             return column.dataCell() == TableColumn::DataCell::Image;
         },
-        this));
+        this);
+    setItemDelegate(cells_);
     header()->setStretchLastSection(true);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!quiet_ && delegate_) delegate_->selectionDidChange(*this);
@@ -317,6 +324,43 @@ void OutlineView::selectRow(int row, bool byExtendingSelection) {
 
 void OutlineView::deselectAll() {
     selectionModel()->clearSelection();
+}
+
+void OutlineView::setRowHeight(int height) {
+    cells_->setRowHeight(height);
+    setUniformRowHeights(height > 0);
+    doItemsLayout();
+}
+
+int OutlineView::rowHeight() const {
+    return cells_->rowHeight();
+}
+
+bool OutlineView::editColumn(int column, int row) {
+    const QModelIndex i = indexForRow(row);
+    if (column < 0 || column >= numberOfColumns() || !i.isValid()) return false;
+    setCurrentIndex(i.siblingAtColumn(column));
+    return edit(i.siblingAtColumn(column), QAbstractItemView::AllEditTriggers, nullptr);
+}
+
+void OutlineView::commitEditing() {
+    if (!isEditing()) return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void OutlineView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    std::optional<PendingEdit> edit = std::exchange(pending_, std::nullopt);
+    if (!edit) {
+        QTreeView::closeEditor(editor, hint);
+        return;
+    }
+    // The edit reloads the view, so moving on to another cell's editor would be undone at once.
+    QTreeView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (dataSource_ && edit->column < numberOfColumns())
+        dataSource_->setObjectValue(*this, edit->value, tableColumn(edit->column), edit->item);
 }
 
 void OutlineView::scrollRowToVisible(int row) {

@@ -18,11 +18,13 @@
 #include <QTreeView>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "TableTypes.h"
 
+class CellItemDelegate;
 class OutlineView;
 using OutlineItem = std::shared_ptr<void>;
 
@@ -119,13 +121,22 @@ public:
     void deselectAll();
     // Whether a cell editor is open.
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Ends an open cell editor as leaving it would: its text goes to the data source.
+    void commitEditing();
+    // Opens a cell for editing as the user's gesture would (the delegate is asked first).
+    bool editColumn(int column, int row);
     void scrollRowToVisible(int row);
+
+    // Every row this high (0: as high as its contents).
+    void setRowHeight(int height);
+    int rowHeight() const;
 
     OutlineModelAdapter& adapter() { return *adapter_; }
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     std::vector<QModelIndex> shownRows() const;
@@ -133,9 +144,19 @@ private:
     void selectSilently(int row);
     void expandRecursively(const QModelIndex& index);
 
+    friend class OutlineModelAdapter;
     OutlineModelAdapter* adapter_;
+    CellItemDelegate* cells_;
     OutlineDataSource* dataSource_ = nullptr;
     OutlineDelegate* delegate_ = nullptr;
     std::deque<TableColumn> columns_;
     bool quiet_ = false;
+    // An editor's text, held until the editor is closed: the data source reloads the view,
+    // which must not happen while the editor still belongs to it.
+    struct PendingEdit {
+        std::string value;
+        int column;
+        OutlineItem item;
+    };
+    std::optional<PendingEdit> pending_;
 };

@@ -24,6 +24,9 @@ QVariant TableModelAdapter::data(const QModelIndex& index, int role) const {
         role != Qt::ToolTipRole)
         return {};
     const TableColumn& column = view_.tableColumn(index.column());
+    if (role == Qt::EditRole)
+        if (auto text = view_.dataSource_->editValueForTableColumn(view_, column, index.row()))
+            return QString::fromStdString(*text);
     return cellRoleData(view_.dataSource_->objectValueForTableColumn(view_, column, index.row()),
                         column.dataCell(), role);
 }

@@ -28,6 +28,12 @@ public:
     // The user ended editing a cell with this text.
     virtual void setObjectValue(TableView& tableView, const std::string& value,
                                 const TableColumn& column, int row) {}
+    // The text a cell's editor starts from when it is not the text shown (a date shown in
+    // another form than it is stored, say); nothing: the text shown.
+    virtual std::optional<std::string> editValueForTableColumn(TableView& tableView,
+                                                               const TableColumn& column, int row) {
+        return std::nullopt;
+    }
 };
 
 class TableDelegate {

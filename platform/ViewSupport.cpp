@@ -23,6 +23,13 @@ void CellItemDelegate::initStyleOption(QStyleOptionViewItem* option,
     }
 }
 
+QSize CellItemDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (rowHeight_ > 0) size.setHeight(rowHeight_);
+    return size;
+}
+
 QVariant cellRoleData(const ObjectValue& value, TableColumn::DataCell cell, int role) {
     switch (role) {
         case Qt::DisplayRole:

@@ -15,11 +15,17 @@ public:
     CellItemDelegate(Prepare prepare, QObject* parent)
         : QStyledItemDelegate(parent), prepare_(std::move(prepare)) {}
 
+    // A fixed height for every row; 0: each row as high as its contents.
+    void setRowHeight(int height) { rowHeight_ = height; }
+    int rowHeight() const { return rowHeight_; }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
     Prepare prepare_;
+    int rowHeight_ = 0;
 };
 
 // The value of a cell for one of Qt's display roles; an invalid QVariant for other roles.

@@ -1,0 +1,4 @@
+#pragma once
+// Puts the event, note, image and raw GEDCOM editors' shared accessors into the panel hub.
+
+void registerRecordEditorPanels();

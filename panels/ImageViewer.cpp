@@ -1,0 +1,286 @@
+#include "ImageViewer.h"
+
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "Application.h"
+#include "KinloomUtil.h"
+#include "NotificationCenter.h"
+#include "Workspace.h"
+
+using panels::fieldOf;
+
+namespace {
+bool isLink(const GCField& line) {
+    return line.fieldType() == "OBJE";
+}
+}  // namespace
+
+ImageViewerController& ImageViewerController::sharedViewer() {
+    static auto* shared = new ImageViewerController();  // lives to the end
+    return *shared;
+}
+
+ImageViewerController::ImageViewerController()
+    : thumbnails_([this] { imageOutline->viewport()->update(); }) {
+    initViewer();
+}
+
+ImageViewerController::~ImageViewerController() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+    imageOutline->setDataSource(nullptr);
+    imageOutline->setDelegate(nullptr);
+}
+
+// The "ImageViewer" layout: header, the outline beside the preview, source line, buttons.
+void ImageViewerController::initViewer() {
+    window = std::make_unique<FloatingPanel>("Images");
+    window->resize(640, 400);
+    auto* layout = new QVBoxLayout(window.get());
+    headerText = new QLabel(QStringLiteral("Images for "));
+    layout->addWidget(headerText);
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    imageOutline = new OutlineView();
+    imageOutline->addTableColumn(TableColumn("filePath", "Images", 300));
+    imagePreview = new ImageView();
+    imagePreview->setMinimumSize(200, 200);
+    imagePreview->setToolTip(QStringLiteral("Click to open the image"));
+    splitter->addWidget(imageOutline);
+    splitter->addWidget(imagePreview);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter, 1);
+    auto* sourceRow = new QHBoxLayout();
+    sourceRow->addWidget(new QLabel(QStringLiteral("Source:")));
+    sourceText = new TextField();
+    sourceText->setReadOnly(true);
+    sourceText->setStringValue("No source");
+    sourceRow->addWidget(sourceText, 1);
+    sourceButton = new QPushButton(QStringLiteral("Change Source..."));
+    sourceRow->addWidget(sourceButton);
+    layout->addLayout(sourceRow);
+    auto* buttons = new QHBoxLayout();
+    buttonUp = new QPushButton(QStringLiteral("Up"));
+    buttonDown = new QPushButton(QStringLiteral("Down"));
+    buttonPlus = new QPushButton(QStringLiteral("+"));
+    buttonMinus = new QPushButton(QStringLiteral("-"));
+    buttonPlus->setToolTip(QStringLiteral("Add a link to an image file"));
+    buttonMinus->setToolTip(QStringLiteral("Remove the selected link (the file stays)"));
+    for (QPushButton* b : {buttonUp, buttonDown, buttonPlus, buttonMinus}) buttons->addWidget(b);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    QObject::connect(buttonUp, &QPushButton::clicked, [this] { buttonUpHasBeenClicked(); });
+    QObject::connect(buttonDown, &QPushButton::clicked, [this] { buttonDownHasBeenClicked(); });
+    QObject::connect(buttonPlus, &QPushButton::clicked, [this] { buttonPlusHasBeenClicked(); });
+    QObject::connect(buttonMinus, &QPushButton::clicked, [this] { buttonMinusHasBeenClicked(); });
+    QObject::connect(sourceButton, &QPushButton::clicked, [this] { handleChangeSource(); });
+    imagePreview->setAction([this] { imageHasBeenClicked(); });
+    awakeFromNib();
+}
+
+void ImageViewerController::awakeFromNib() {
+    imageOutline->setRowHeight(kRowHeight);
+    imageOutline->setDelegate(this);
+    imageOutline->setDataSource(this);
+    NotificationCenter::defaultCenter().addObserver(
+        this, kKinloomContentChange,
+        [this](const Notification&) { handleNotificationContentChange(); });
+    selectionDidChange(*imageOutline);
+}
+
+void ImageViewerController::setRecord(const FieldPtr& record) {
+    shown_.take(record);
+    sourceSheet_.panelFollowed();
+    updateViewContent();
+    imageOutline->setFocus();
+    if (imageOutline->numberOfRows() > 0)
+        selectRowShown(0);
+    else
+        selectionDidChange(*imageOutline);
+}
+
+void ImageViewerController::updateViewContent() {
+    const FieldPtr& record = shown_.record();
+    std::string header = "Images for ";
+    if (auto indi = std::dynamic_pointer_cast<INDI>(record))
+        header += indi->fullName();
+    else if (record)
+        header += record->fieldValue();
+    headerText->setText(QString::fromStdString(header));
+    events.clear();
+    previewReader_.cancel();
+    imagePreview->setImage(Image());
+    if (record) {
+        for (const FieldPtr& f : record->subfields())
+            if (isLink(*f)) events.push_back(f);
+        for (const FieldPtr& f : record->subfields())
+            if (f->isEvent()) events.push_back(f);
+    }
+    imageOutline->reloadData();
+    // The reload keeps the highlighted row without a report: show its preview again.
+    if (imageOutline->selectedRow() >= 0) selectionDidChange(*imageOutline);
+}
+
+void ImageViewerController::notifyContentChange() {
+    NotificationCenter::defaultCenter().postNotificationName(kKinloomContentChange, this);
+}
+
+FieldPtr ImageViewerController::selectedItem() const {
+    return fieldOf(imageOutline->itemAtRow(imageOutline->selectedRow()));
+}
+
+int ImageViewerController::numberOfChildrenOfItem(OutlineView&, const OutlineItem& item) {
+    if (!item) return static_cast<int>(events.size());
+    return static_cast<int>(fieldOf(item)->subfieldsWithType("OBJE").size());
+}
+
+OutlineItem ImageViewerController::child(OutlineView&, int index, const OutlineItem& item) {
+    if (!item) return index < static_cast<int>(events.size()) ? events[index] : nullptr;
+    const auto links = fieldOf(item)->subfieldsWithType("OBJE");
+    return index < static_cast<int>(links.size()) ? links[index] : nullptr;
+}
+
+bool ImageViewerController::isItemExpandable(OutlineView&, const OutlineItem& item) {
+    return item && fieldOf(item)->subfieldWithType("OBJE") != nullptr;
+}
+
+ObjectValue ImageViewerController::objectValueForTableColumn(OutlineView& view, const TableColumn&,
+                                                             const OutlineItem& item) {
+    if (!item) return "";
+    const FieldPtr line = fieldOf(item);
+    if (!isLink(*line))
+        return KinloomUtil::sharedUtil().eventStringFromGEDCOM(line->fieldType()).value_or("");
+    const auto file = line->valueOfSubfieldWithType("FILE");
+    if (!file) return "OBJE has no FILE tag";
+    std::string text = line->valueOfSubfieldWithType("TITL").value_or(*file);
+    // The thumbnail is as high as the row, its width in proportion.
+    return ObjectValue(thumbnails_.thumbnail(*file, view.rowHeight()), std::move(text));
+}
+
+void ImageViewerController::selectionDidChange(OutlineView&) {
+    const FieldPtr item = selectedItem();
+    const bool link = item && isLink(*item);
+    sourceText->setStringValue(link ? panels::sourceLine(item.get(), shown_.store()) : "No source");
+    buttonPlus->setEnabled(!item || item->isEvent());
+    buttonMinus->setEnabled(link);
+    imagePreview->setImage(Image());
+    const auto file = item ? item->valueOfSubfieldWithType("FILE") : std::nullopt;
+    if (file)
+        previewReader_.read(*file, [this](const Image& image) { imagePreview->setImage(image); });
+    else
+        previewReader_.cancel();
+}
+
+void ImageViewerController::selectRowShown(int row) {
+    imageOutline->selectRow(row);
+    imageOutline->scrollRowToVisible(row);
+}
+
+void ImageViewerController::buttonUpHasBeenClicked() {
+    const int row = imageOutline->selectedRow();
+    selectRowShown(row < 0 ? 0 : std::max(0, row - 1));
+    imageOutline->setFocus();
+}
+
+void ImageViewerController::buttonDownHasBeenClicked() {
+    const int row = imageOutline->selectedRow();
+    selectRowShown(row < 0 ? 0 : std::min(imageOutline->numberOfRows() - 1, row + 1));
+    imageOutline->setFocus();
+}
+
+void ImageViewerController::imageHasBeenClicked() {
+    const FieldPtr item = selectedItem();
+    const auto file = item ? item->valueOfSubfieldWithType("FILE") : std::nullopt;
+    if (file) Workspace::sharedWorkspace().openFile(*file);
+}
+
+const std::vector<std::string>& ImageViewerController::imageFileTypes() {
+    static const std::vector<std::string> types = {"jpg",  "JPG",  "gif", "GIF", "bmp",  "BMP",
+                                                   "tiff", "TIFF", "png", "PNG", "jpeg", "JPEG"};
+    return types;
+}
+
+std::string ImageViewerController::formForPath(const std::string& path) {
+    // Tried in this order; the lower-case endings include the dot, the upper-case ones do not.
+    static constexpr std::pair<std::string_view, std::string_view> endings[] = {
+        {".jpg", "jpeg"}, {"JPG", "jpeg"}, {".gif", "gif"},   {"GIF", "gif"},
+        {".bmp", "bmp"},  {"BMP", "bmp"},  {".tiff", "tiff"}, {"TIFF", "tiff"},
+        {".png", "png"},  {"PNG", "png"},  {".jpeg", "jpeg"}, {"JPEG", "jpeg"},
+    };
+    for (const auto& [end, form] : endings)
+        if (path.ends_with(end)) return std::string(form);
+    return "";
+}
+
+void ImageViewerController::buttonPlusHasBeenClicked() {
+    const FieldPtr item = selectedItem();
+    if (item && !item->isEvent()) return;
+    showAddImagePanel();
+}
+
+void ImageViewerController::showAddImagePanel() {
+    auto panel = OpenPanel::openPanel();
+    panel->setAllowsMultipleSelection(false);
+    panel->setCanChooseFiles(true);
+    panel->setCanChooseDirectories(false);
+    panel->beginSheetForDirectory(
+        homeDirectory(), "", imageFileTypes(), window.get(),
+        [this](FilePanel& p, int code) { addImagePanelDidClose(p, code); });
+}
+
+void ImageViewerController::addImagePanelDidClose(FilePanel& panel, int returnCode) {
+    const FieldPtr record = shown_.record();
+    const FieldPtr item = selectedItem();
+    FieldPtr link, owner;
+    if (returnCode == ModalResponseOK && record && !panel.filename().empty() &&
+        (!item || item->isEvent())) {
+        const std::string path = panel.filename();
+        record->setNeedSave(true);
+        owner = item ? item : record;
+        link = owner->addSubfield(std::string("OBJE"), std::string());
+        const std::string form = formForPath(path);
+        if (!form.empty()) link->addSubfield(std::string("FORM"), form);
+        link->addSubfield(std::string("FILE"), path);
+        shown_.contentChanged();
+    }
+    notifyContentChange();
+    imageOutline->setFocus();
+    // The new link is selected wherever it is listed; after Cancel, the last row.
+    if (link && owner != record) imageOutline->expandItem(owner.get());
+    const int row = link ? imageOutline->rowForItem(link.get()) : imageOutline->numberOfRows() - 1;
+    if (row >= 0) selectRowShown(row);
+}
+
+void ImageViewerController::buttonMinusHasBeenClicked() {
+    const FieldPtr record = shown_.record();
+    const int row = imageOutline->selectedRow();
+    const FieldPtr link = selectedItem();
+    if (!record || !link || !isLink(*link)) return;
+    // The owner is the line the link sits under in the outline: an event, or another link.
+    const int level = imageOutline->levelForRow(row);
+    FieldPtr owner = record;
+    for (int r = row - 1; level > 0 && r >= 0; --r) {
+        if (imageOutline->levelForRow(r) < level) {
+            owner = fieldOf(imageOutline->itemAtRow(r));
+            break;
+        }
+    }
+    owner->removeSubfield(link);
+    imageOutline->setFocus();
+    shown_.contentChanged();
+    if (!shown_.document()) setRecord(record);
+}
+
+void ImageViewerController::handleChangeSource() {
+    sourceSheet_.begin(window.get(), *this);
+}
+
+void ImageViewerController::changeSourceSheetDidEnd(QWidget&, int) {
+    const FieldPtr source = sourceSheet_.chosen();
+    const FieldPtr item = selectedItem();
+    if (!source || !item || !isLink(*item)) return;
+    panels::writeSource(*item, *source);
+    shown_.contentChanged();
+    selectionDidChange(*imageOutline);
+}

@@ -1,0 +1,272 @@
+#include "NoteViewer.h"
+
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "KinloomUtil.h"
+
+using panels::fieldOf;
+
+namespace {
+
+bool isNote(const GCField& line) {
+    return line.fieldType() == "NOTE";
+}
+
+// A NOTE record read from "0 @N1@ NOTE first text" holds "NOTE first text" as its tag.
+bool isNoteRecordTag(const std::string& tag) {
+    return tag == "NOTE" || tag.starts_with("NOTE ");
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return lines;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+NoteViewerController& NoteViewerController::sharedViewer() {
+    static auto* shared = new NoteViewerController();  // lives to the end
+    return *shared;
+}
+
+NoteViewerController::NoteViewerController() {
+    initNib();
+}
+
+NoteViewerController::~NoteViewerController() {
+    noteText->setTextDidEndEditing(nullptr);
+    note_outline->setDataSource(nullptr);
+    note_outline->setDelegate(nullptr);
+}
+
+// The "NoteViewer" layout: header, outline beside the note's text, source line, buttons.
+void NoteViewerController::initNib() {
+    panel_ = std::make_unique<FloatingPanel>("Notes");
+    panel_->resize(600, 380);
+    auto* layout = new QVBoxLayout(panel_.get());
+    header_text = new QLabel(QStringLiteral("Notes for "));
+    layout->addWidget(header_text);
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    note_outline = new OutlineView();
+    note_outline->addTableColumn(TableColumn("note", "Notes and events", 200));
+    noteText = new TextView();
+    splitter->addWidget(note_outline);
+    splitter->addWidget(noteText);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter, 1);
+    auto* sourceRow = new QHBoxLayout();
+    sourceRow->addWidget(new QLabel(QStringLiteral("Source:")));
+    sourceText = new TextField();
+    sourceText->setReadOnly(true);
+    sourceText->setStringValue("No source");
+    sourceRow->addWidget(sourceText, 1);
+    sourceButton = new QPushButton(QStringLiteral("Change Source..."));
+    sourceRow->addWidget(sourceButton);
+    layout->addLayout(sourceRow);
+    auto* buttons = new QHBoxLayout();
+    buttonPlus = new QPushButton(QStringLiteral("+"));
+    buttonMinus = new QPushButton(QStringLiteral("-"));
+    buttonPlus->setToolTip(QStringLiteral("Add a note"));
+    buttonMinus->setToolTip(QStringLiteral("Delete the selected note"));
+    buttons->addWidget(buttonPlus);
+    buttons->addWidget(buttonMinus);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    QObject::connect(buttonPlus, &QPushButton::clicked, [this] { handleAddNote(); });
+    QObject::connect(buttonMinus, &QPushButton::clicked, [this] { handleDeleteNote(); });
+    QObject::connect(sourceButton, &QPushButton::clicked, [this] { handleChangeSource(); });
+    noteText->setTextDidEndEditing([this] { textDidEndEditing(); });
+    note_outline->setDelegate(this);
+    note_outline->setDataSource(this);
+    selectionDidChange(*note_outline);
+}
+
+void NoteViewerController::setField(const FieldPtr& record) {
+    // Typed text belongs to the note shown until now.
+    commitEditing();
+    const bool same = record == shown_.record();
+    shown_.take(record);
+    sourceSheet_.panelFollowed();
+    rebuild();
+    if (!same) note_outline->deselectAll();
+    syncSelection();
+}
+
+void NoteViewerController::syncSelection() {
+    // A reload keeps the highlighted row number, which may now show another line.
+    if (selectedItem() != currentItem_ || note_outline->selectedRow() < 0)
+        selectionDidChange(*note_outline);
+}
+
+void NoteViewerController::rebuild() {
+    const FieldPtr& record = shown_.record();
+    events.clear();
+    if (record) {
+        for (const FieldPtr& f : record->subfields())
+            if (isNote(*f)) events.push_back(f);
+        for (const FieldPtr& f : record->subfields())
+            if (f->isEvent()) events.push_back(f);
+    }
+    std::string header = "Notes for ";
+    if (auto indi = std::dynamic_pointer_cast<INDI>(record))
+        header += indi->fullName();
+    else if (record)
+        header += record->fieldValue();
+    header_text->setText(QString::fromStdString(header));
+    note_outline->reloadData();
+}
+
+FieldPtr NoteViewerController::selectedItem() const {
+    return fieldOf(note_outline->itemAtRow(note_outline->selectedRow()));
+}
+
+int NoteViewerController::numberOfChildrenOfItem(OutlineView&, const OutlineItem& item) {
+    if (!item) return static_cast<int>(events.size());
+    return static_cast<int>(fieldOf(item)->subfieldsWithType("NOTE").size());
+}
+
+OutlineItem NoteViewerController::child(OutlineView&, int index, const OutlineItem& item) {
+    if (!item) return index < static_cast<int>(events.size()) ? events[index] : nullptr;
+    const auto notes = fieldOf(item)->subfieldsWithType("NOTE");
+    return index < static_cast<int>(notes.size()) ? notes[index] : nullptr;
+}
+
+bool NoteViewerController::isItemExpandable(OutlineView&, const OutlineItem& item) {
+    return item && fieldOf(item)->subfieldWithType("NOTE") != nullptr;
+}
+
+ObjectValue NoteViewerController::objectValueForTableColumn(OutlineView&, const TableColumn&,
+                                                            const OutlineItem& item) {
+    if (!item) return "";
+    const FieldPtr line = fieldOf(item);
+    if (isNote(*line)) return line->fieldValue();
+    return KinloomUtil::sharedUtil().eventStringFromGEDCOM(line->fieldType()).value_or("");
+}
+
+void NoteViewerController::willDisplayCell(OutlineView&, Cell& cell, const TableColumn&,
+                                           const OutlineItem&) {
+    cell.textColor = QColor(Qt::black);
+}
+
+std::string NoteViewerController::noteTextOf(const GCField& note, bool record) {
+    if (!record) return note.textValue();
+    // The joined text begins with the label, which is no part of the note.
+    const std::string joined = note.textValue();
+    const std::string& tag = note.fieldType();
+    std::string first = tag.size() > 5 ? tag.substr(5) : "";
+    return first + joined.substr(std::min(joined.size(), note.fieldValue().size()));
+}
+
+void NoteViewerController::showNote(const FieldPtr& note, bool record) {
+    currentNote_ = note;
+    currentIsRecord_ = note && record;
+    noteText->setString(note ? noteTextOf(*note, currentIsRecord_) : "");
+    sourceText->setStringValue(panels::sourceLine(note.get(), shown_.store()));
+}
+
+void NoteViewerController::selectionDidChange(OutlineView&) {
+    const FieldPtr item = selectedItem();
+    currentItem_ = item;
+    if (item && isNote(*item)) {
+        FieldPtr note = item;
+        bool record = false;
+        if (item->fieldValue().starts_with("@")) {
+            GCFile* store = shown_.store();
+            note = store ? store->recordWithLabel(item->fieldValue()) : nullptr;
+            // Only a NOTE record is edited as a note; a label of another record shows nothing.
+            if (note && !isNoteRecordTag(note->fieldType())) note = nullptr;
+            record = true;
+        }
+        showNote(note, record);
+    } else {
+        showNote(nullptr, false);
+    }
+    buttonPlus->setEnabled(!item || item->isEvent());
+    buttonMinus->setEnabled(item && isNote(*item));
+}
+
+void NoteViewerController::textDidEndEditing() {
+    if (const FieldPtr note = currentNote_) {
+        const std::vector<std::string> lines = splitLines(noteText->string());
+        // Continuation lines go in one pass; removing the last of them marks the note, as
+        // removing any line marks its parent.
+        std::vector<FieldPtr> kept;
+        FieldPtr dropped;
+        for (const FieldPtr& f : note->subfields()) {
+            if (f->fieldType() == "CONT" || f->fieldType() == "CONC")
+                dropped = f;
+            else
+                kept.push_back(f);
+        }
+        if (dropped) {
+            kept.push_back(dropped);
+            note->setSubfields(std::move(kept));
+            note->removeSubfield(dropped);
+        }
+        if (currentIsRecord_)
+            note->setFieldType(lines[0].empty() ? "NOTE" : "NOTE " + lines[0]);
+        else
+            note->setFieldValue(lines[0]);
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            note->addSubfield(std::string("CONT"), lines[i]);
+    }
+    note_outline->reloadData();
+    shown_.contentChanged();
+}
+
+void NoteViewerController::handleAddNote() {
+    const FieldPtr record = shown_.record();
+    const FieldPtr item = selectedItem();
+    if (!record || (item && !item->isEvent())) return;
+    const FieldPtr owner = item ? item : record;
+    const FieldPtr note = owner->addSubfield(std::string("NOTE"), std::string());
+    shown_.contentChanged();
+    rebuild();
+    // The new note is selected, ready for its text, wherever it is listed.
+    if (owner != record) note_outline->expandItem(owner.get());
+    note_outline->setFocus();
+    note_outline->selectRow(note_outline->rowForItem(note.get()));
+}
+
+void NoteViewerController::handleDeleteNote() {
+    const FieldPtr record = shown_.record();
+    const int row = note_outline->selectedRow();
+    const FieldPtr note = selectedItem();
+    if (!record || !note || !isNote(*note)) return;
+    // The owner is the line the note sits under in the outline: an event, or another note.
+    const int level = note_outline->levelForRow(row);
+    FieldPtr owner = record;
+    for (int r = row - 1; level > 0 && r >= 0; --r) {
+        if (note_outline->levelForRow(r) < level) {
+            owner = fieldOf(note_outline->itemAtRow(r));
+            break;
+        }
+    }
+    owner->removeSubfield(note);
+    note_outline->setFocus();
+    shown_.contentChanged();
+    rebuild();
+    syncSelection();
+}
+
+void NoteViewerController::handleChangeSource() {
+    sourceSheet_.begin(panel_.get(), *this);
+}
+
+void NoteViewerController::changeSourceSheetDidEnd(QWidget&, int) {
+    const FieldPtr source = sourceSheet_.chosen();
+    const FieldPtr item = selectedItem();
+    if (!source || !item || !isNote(*item)) return;
+    panels::writeSource(*item, *source);
+    shown_.contentChanged();
+    showNote(currentNote_, currentIsRecord_);
+}

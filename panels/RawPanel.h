@@ -1,0 +1,55 @@
+#pragma once
+// The raw GEDCOM editor: the shown record's lines as an outline of tags and values, with a new
+// line and a delete button. Link lines (HUSB, WIFE, CHIL, FAMC, FAMS) can be neither changed nor
+// deleted here, and no edit may leave a line that the saved file could not hold as one line.
+
+#include <QPushButton>
+#include <memory>
+
+#include "FloatingPanel.h"
+#include "OutlineView.h"
+#include "RecordEditorSupport.h"
+
+class RawPanelController : public RecordPanel, public OutlineDataSource {
+public:
+    static RawPanelController& sharedRawPanel();
+
+    RawPanelController();
+    ~RawPanelController() override;
+    RawPanelController(const RawPanelController&) = delete;
+    RawPanelController& operator=(const RawPanelController&) = delete;
+
+    FloatingPanel& panel() override { return *raw_panel; }
+    void toggle() { raw_panel->toggle(); }
+    bool isVisible() const { return raw_panel->isPanelVisible(); }
+
+    void setDataField(const FieldPtr& record) override;
+    const FieldPtr& dataField() const { return shown_.record(); }
+    void commitEditing() override { raw_outline->commitEditing(); }
+
+    void handleNewFieldButton();
+    void handleDeleteFieldButton();
+
+    // Whether the line links people and families.
+    static bool isLinkLine(const GCField& line);
+    // Whether a typed tag or value may be stored in the line.
+    static bool acceptsEdit(const GCField& line, bool typeColumn, const std::string& value);
+
+    int numberOfChildrenOfItem(OutlineView& outlineView, const OutlineItem& item) override;
+    OutlineItem child(OutlineView& outlineView, int index, const OutlineItem& item) override;
+    bool isItemExpandable(OutlineView& outlineView, const OutlineItem& item) override;
+    ObjectValue objectValueForTableColumn(OutlineView& outlineView, const TableColumn& column,
+                                          const OutlineItem& item) override;
+    void setObjectValue(OutlineView& outlineView, const std::string& value,
+                        const TableColumn& column, const OutlineItem& item) override;
+
+    OutlineView* raw_outline = nullptr;
+    std::unique_ptr<FloatingPanel> raw_panel;
+    QPushButton* newFieldButton = nullptr;
+    QPushButton* deleteFieldButton = nullptr;
+
+private:
+    void initNib();
+
+    panels::ShownRecord shown_{PanelKind::RawPanel};
+};

@@ -1,0 +1,65 @@
+#include "RecordEditorSupport.h"
+
+#include "Application.h"
+#include "PanelHub.h"
+#include "RecordDocument.h"
+
+namespace panels {
+
+void ShownRecord::take(const FieldPtr& record) {
+    record_ = record;
+    from_ = record ? PanelHub::shared().shownFrom(kind_) : nullptr;
+}
+
+RecordDocument* ShownRecord::document() const {
+    return RecordDocument::isOpen(from_) ? const_cast<RecordDocument*>(from_) : nullptr;
+}
+
+GCFile* ShownRecord::store() const {
+    RecordDocument* d = document();
+    return d ? &d->ged() : nullptr;
+}
+
+void ShownRecord::contentChanged() const {
+    if (RecordDocument* d = document()) d->handleContentChange();
+}
+
+std::string sourceLine(const GCField* holder, const GCFile* store) {
+    FieldPtr source = holder ? holder->subfieldWithType("SOUR") : nullptr;
+    if (!source) return "No source";
+    if (source->fieldValue().starts_with("@")) {
+        source = store ? store->recordWithLabel(source->fieldValue()) : nullptr;
+        if (!source) return "";
+    }
+    if (auto title = source->valueOfSubfieldWithType("TITL")) return *title;
+    if (auto author = source->valueOfSubfieldWithType("AUTH")) return *author;
+    return source->fieldValue();
+}
+
+void writeSource(GCField& holder, const GCField& source) {
+    FieldPtr line = holder.subfieldWithType("SOUR");
+    if (!line) line = holder.addSubfield(std::string("SOUR"), std::string());
+    line->setFieldValue(source.fieldValue());
+}
+
+bool SourceSheet::begin(QWidget* window, SourceSheetDelegate& opener) {
+    from_ = shown_.document();
+    open_ = sourceSelectorController::sharedSelector().beginSheet(window, opener);
+    return open_;
+}
+
+FieldPtr SourceSheet::chosen() {
+    open_ = false;
+    RecordDocument* document = shown_.document();
+    if (!document || document != from_ || !document->isFront()) return nullptr;
+    return sourceSelectorController::sharedSelector().chosenSource(document->ged());
+}
+
+void SourceSheet::panelFollowed() {
+    if (!open_ || shown_.document() == from_) return;
+    sourceSelectorController& chooser = sourceSelectorController::sharedSelector();
+    if (Application::sharedApplication().isSheet(chooser.panel())) chooser.handleCancel();
+    open_ = false;
+}
+
+}  // namespace panels

@@ -1,0 +1,68 @@
+#pragma once
+// What the event, note, image and raw GEDCOM editors share: the document an edit is announced
+// to, the source line of a line, and the source chooser sheet with its rules.
+
+#include <string>
+
+#include "GCFile.h"
+#include "RecordPanel.h"
+#include "sourceSelectorController.h"
+
+class RecordDocument;
+class QWidget;
+
+namespace panels {
+
+// The record a panel shows and the document that gave it. Edits of the record are announced to
+// that document, whichever document is in front, and never once it has closed.
+class ShownRecord {
+public:
+    explicit ShownRecord(PanelKind kind) : kind_(kind) {}
+    // The record the hub gives now (the hub has noted who gave it).
+    void take(const FieldPtr& record);
+    const FieldPtr& record() const { return record_; }
+    // The giving document while it is open, else null.
+    RecordDocument* document() const;
+    // Its store, for label lookups; null without a document.
+    GCFile* store() const;
+    // The content-change call of the giving document; nothing once it has closed.
+    void contentChanged() const;
+
+private:
+    PanelKind kind_;
+    FieldPtr record_;
+    const RecordDocument* from_ = nullptr;
+};
+
+// A line as an outline's item, and back (items are fields throughout the panels).
+inline FieldPtr fieldOf(const std::shared_ptr<void>& item) {
+    return std::static_pointer_cast<GCField>(item);
+}
+
+// The source line of a line: "No source" without a SOUR line; else, with S the first SOUR line
+// (the record it names when its value is a label), S's title, else its author, else its own
+// value; "" for a label that names no record.
+std::string sourceLine(const GCField* holder, const GCFile* store);
+
+// Writes the source's label into the holder's first SOUR line, appending one when it has none.
+void writeSource(GCField& holder, const GCField& source);
+
+// The chooser as one panel uses it. The sheet's end reports a source only when OK chose a
+// source of the document that the panel still shows; a sheet left open while the panel is
+// given another document's record is cancelled.
+class SourceSheet {
+public:
+    explicit SourceSheet(const ShownRecord& shown) : shown_(shown) {}
+    bool begin(QWidget* window, SourceSheetDelegate& opener);
+    // At the sheet's end: the source to attach, or null.
+    FieldPtr chosen();
+    // Called whenever the panel is given a record.
+    void panelFollowed();
+
+private:
+    const ShownRecord& shown_;
+    const RecordDocument* from_ = nullptr;
+    bool open_ = false;
+};
+
+}  // namespace panels
