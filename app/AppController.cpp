@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "DocumentController.h"
+#include "IndiAndFamPanels.h"
 #include "MyDocument.h"
 #include "PrefsController.h"
 #include "UserDefaults.h"
@@ -35,6 +36,7 @@ void AppController::recordPanels() {
 
 void AppController::applicationDidFinishLaunching() {
     registerDefaults();
+    registerIndiAndFamPanels();
     restorePanels();
     auto& documents = DocumentController::sharedDocumentController();
     documents.setDocumentFactory([] { return std::make_unique<MyDocument>(); }, "ged");

@@ -75,12 +75,12 @@ bool sourceSelectorController::beginSheet(QWidget* window, SourceSheetDelegate& 
 void sourceSelectorController::refresh() { sourceTable_->reloadData(); }
 
 void sourceSelectorController::handleOK() {
-    Application::sharedApplication().endSheet(panel_);
+    Application::sharedApplication().endSheet(panel_, ModalResponseOK);
     Application::orderOut(panel_);
 }
 
 void sourceSelectorController::handleCancel() {
-    Application::sharedApplication().endSheet(panel_);
+    Application::sharedApplication().endSheet(panel_, ModalResponseCancel);
     Application::orderOut(panel_);
 }
 
