@@ -28,12 +28,16 @@ protected:
     }
     IndiPtr person(const char* label) const { return doc->ged().indiWithLabel(label); }
     FamPtr family(const char* label) const { return doc->ged().famWithLabel(label); }
-    // Opens a chooser with its button, once its list is built.
+    // Opens a chooser with its button, once its list is built; the user's click brings the
+    // panel to the front first.
     void openChooser(QPushButton* button, SelectionDataSource& chooser) {
         waitForChoosers();
+        famPanel->panel().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&famPanel->panel()));
         click(button);
         ASSERT_TRUE(chooser.sheet()->isVisible());
-        ASSERT_TRUE(chooser.filterField()->hasFocus()) << "typing goes to the filter";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return chooser.filterField()->hasFocus(); }))
+            << "typing goes to the filter";
     }
     // Types a filter, moves down `downs` rows and presses Return, all in the filter field.
     static void chooseByKeyboard(SelectionDataSource& chooser, const char* filter, int downs) {
@@ -58,9 +62,9 @@ TEST_F(FamDetailPanelTest, ShowsTheFamilyClickedInTheList) {
         EXPECT_EQ(shown(), c.shown) << c.label;
     }
     // F2's husband is nobody: the jump does nothing; the wife's jump works.
+    selectFamily(doc, "@F2@");
     click(famPanel->husbandButton);
     EXPECT_EQ(labelOf(doc->currentIndi()), "@I1@");
-    selectFamily(doc, "@F2@");
     click(famPanel->wifeButton);
     EXPECT_EQ(labelOf(doc->currentIndi()), "@I4@");
     selectFamily(doc, "@F1@");
@@ -201,7 +205,7 @@ TEST_F(FamDetailPanelTest, FollowsTheFrontDocumentAndCancelsItsSheets) {
     Alerts::pressButton("Don't Save");
     ASSERT_TRUE(other->close());
     EXPECT_EQ(famPanel->currentFam(), nullptr);
-    EXPECT_EQ(shown(), "||||");
+    EXPECT_EQ(shown(), "|||No source|");
     waitForChoosers();
     EXPECT_TRUE(rows(famPanel->childDataSource()).empty()) << "no person of a closed document";
 }

@@ -38,9 +38,9 @@ TEST_F(IndiDetailPanelTest, ShowsThePersonClickedInTheList) {
     } cases[] = {
         // A year alone: birth on the first of January, death on the last of December.
         {"@I1@", "Ann Smith|Jan 01, 1850|Dec 31, 1920|||Parish register"},
-        {"@I2@", "Bob Smith||||Abe Smith|County clerk"},  // a source with an author only
+        {"@I2@", "Bob Smith|||Abe Smith||County clerk"},  // a source with an author only
         {"@I3@", "Cal Smith|||Bob Smith|Ann Smith|A letter from Cal"},
-        {"@I4@", "Dora Jones||||||"},  // a source label that names no record
+        {"@I4@", "Dora Jones|||||"},  // a source label that names no record
         {"@I5@", "Eve Brown|Mar 03, 1852||||No source"},
     };
     for (const Case& c : cases) {
