@@ -1,6 +1,6 @@
 // The family panel on a large file (Google Benchmark): selecting a family while the chooser
 // snapshot is reused, the main thread's snapshot after a change, the worker's build, and the
-// whole way from a selection after a change to the three lists installed.
+// whole way from a content change to the three lists installed.
 //
 //   python3 ../shared/tools/gen_gedcom.py --people 100000 --seed 1 /tmp/gen_100000.ged
 //   build/default/bench/gui/bench_fam_panel [--benchmark_repetitions=5] (KINLOOM_BENCH_FILE=...)
@@ -62,22 +62,19 @@ void BM_BuildLists(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(buildChooserLists(snapshot));
 }
 
-// After a change: the selection returns (counter "returned_ms"), then the lists are installed
-// (the measured time, wall clock).
-void BM_SelectFamilyAfterChangeUntilInstalled(benchmark::State& state) {
-    int row = 3;
+// A change (the content-change call, which refreshes the document's lists and gives the panel its
+// family again, so a new snapshot is taken): the call returns (counter "returned_ms"), then the
+// three lists are installed (the measured time, wall clock).
+void BM_ContentChangeUntilListsInstalled(benchmark::State& state) {
+    selectFamilyRow(3);
+    waitForLists();
     double returned = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        gDoc->handleContentChange();  // a change somewhere; the snapshot must be taken again
-        waitForLists();
-        state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        selectFamilyRow(row);
+        gDoc->handleContentChange();
         returned += timer.nsecsElapsed() / 1e6;
         waitForLists();
-        row = (row + 11) % gDoc->famTable->numberOfRows();
     }
     state.counters["returned_ms"] = benchmark::Counter(returned / state.iterations());
 }
@@ -87,7 +84,7 @@ void BM_SelectFamilyAfterChangeUntilInstalled(benchmark::State& state) {
 BENCHMARK(BM_SelectFamily)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TakeSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildLists)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SelectFamilyAfterChangeUntilInstalled)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContentChangeUntilListsInstalled)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
