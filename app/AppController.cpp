@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "DocumentController.h"
+#include "IndiAndFamPanels.h"
 #include "MyDocument.h"
 #include "PrefsController.h"
 #include "RecordEditorPanels.h"
@@ -38,6 +39,7 @@ void AppController::recordPanels() {
 void AppController::applicationDidFinishLaunching() {
     registerDefaults();
     registerRecordEditorPanels();
+    registerIndiAndFamPanels();
     restorePanels();
     auto& documents = DocumentController::sharedDocumentController();
     documents.setDocumentFactory([] { return std::make_unique<MyDocument>(); }, "ged");

@@ -51,6 +51,7 @@ bool MyDocument::readFromFile(const std::string& path, const std::string&, std::
     }
     detachViews();
     ged_ = std::move(store);
+    noteContentChange();
     currentIndi_.reset();
     currentFam_.reset();
     return true;
@@ -140,6 +141,7 @@ void MyDocument::writeCounters() {
 }
 
 void MyDocument::handleContentChange() {
+    noteContentChange();
     if (!indiDataSource_) return;  // no window yet
     const int tab = mainTabView->currentIndex();
 

@@ -23,3 +23,8 @@ RecordDocument* RecordDocument::owning(const FieldPtr& record) {
     }
     return nullptr;
 }
+
+std::uint64_t RecordDocument::nextGeneration() {
+    static std::uint64_t last = 0;  // main thread only
+    return ++last;
+}

@@ -5,6 +5,8 @@
 // The front document is the one whose main window was active last; the shared objects (the
 // panels, the source chooser) follow it. A list belongs to one document and talks only to it.
 
+#include <cstdint>
+
 #include "Document.h"
 #include "FAM.h"
 #include "GCFile.h"
@@ -33,4 +35,16 @@ public:
     virtual void handleSelectFam() = 0;
     // Called by whoever changed this document's records.
     virtual void handleContentChange() = 0;
+
+    // Changes with every content change and whenever the store is replaced, to a value no
+    // document had before: what was computed from the records holds while it stays the same.
+    std::uint64_t contentGeneration() const { return contentGeneration_; }
+
+protected:
+    // The implementation calls it first thing in handleContentChange and on replacing the store.
+    void noteContentChange() { contentGeneration_ = nextGeneration(); }
+
+private:
+    static std::uint64_t nextGeneration();
+    std::uint64_t contentGeneration_ = nextGeneration();
 };

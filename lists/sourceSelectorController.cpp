@@ -76,13 +76,13 @@ void sourceSelectorController::refresh() { sourceTable_->reloadData(); }
 
 void sourceSelectorController::handleOK() {
     chosen_ = sourceAt(sourceTable_->selectedRow());
-    Application::sharedApplication().endSheet(panel_);
+    Application::sharedApplication().endSheet(panel_, ModalResponseOK);
     Application::orderOut(panel_);
 }
 
 void sourceSelectorController::handleCancel() {
     chosen_ = nullptr;
-    Application::sharedApplication().endSheet(panel_);
+    Application::sharedApplication().endSheet(panel_, ModalResponseCancel);
     Application::orderOut(panel_);
 }
 

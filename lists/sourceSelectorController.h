@@ -1,7 +1,7 @@
 #pragma once
 // The shared source chooser: a panel shown as a sheet on a record panel's window when the user
 // attaches a source. It lists the sources of the front document; whichever button ends the
-// sheet, the opener's changeSourceSheetDidEnd runs and reads selectedSource().
+// sheet, the opener's changeSourceSheetDidEnd runs; on OK alone it reads selectedSource().
 //
 //   record panel --beginSheet(window, *this)--> chooser panel (sheet)
 //   OK / Cancel --endSheet--> record panel.changeSourceSheetDidEnd(sheet, code)
@@ -19,7 +19,7 @@
 class SourceSheetDelegate {
 public:
     virtual ~SourceSheetDelegate() = default;
-    // The chooser's sheet has ended; the code does not tell OK from Cancel.
+    // The chooser's sheet has ended: ModalResponseOK after OK, ModalResponseCancel otherwise.
     virtual void changeSourceSheetDidEnd(QWidget& sheet, int returnCode) = 0;
 };
 
@@ -52,7 +52,7 @@ public:
     // source the user did not choose.
     FieldPtr chosenSource(const GCFile& store) const;
     void refresh();
-    // Both end the sheet the same way.
+    // Both end the sheet; only OK's code lets the opener attach the source.
     void handleOK();
     void handleCancel();
 

@@ -10,5 +10,7 @@ kinloom_test_folder(exportgui_tests exportgui kinloom_exportgui kinloom_gui Qt6:
 kinloom_test_folder(lists_tests lists kinloom_lists kinloom_gui Qt6::Test)
 target_include_directories(lists_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform)
 
-# The record panels, driven in real documents' windows.
+# The record panels, driven in real documents' windows; the chooser lists' threads on their own
+# (the test that runs under ThreadSanitizer).
 kinloom_test_folder(panels_tests panels kinloom_panels kinloom_gui Qt6::Test)
+kinloom_test_folder(panel_threads_tests panelthreads kinloom_panels Qt6::Test)

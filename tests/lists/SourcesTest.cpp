@@ -135,7 +135,7 @@ public:
     std::vector<int> codes;
 };
 
-TEST_F(SourcesTest, ChooserCallsItsOpenerBackAfterEitherButtonWithTheLastChosenSource) {
+TEST_F(SourcesTest, ChooserCallsItsOpenerBackAfterEitherButtonTellingThemApart) {
     sourceSelectorController chooser(ged.get());
     QAbstractItemModelTester chooserTester(chooser.sourceTable()->model(),
                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -160,7 +160,7 @@ TEST_F(SourcesTest, ChooserCallsItsOpenerBackAfterEitherButtonWithTheLastChosenS
     chooser.sourceTable()->deselectAll();
     QTest::mouseClick(chooser.cancelButton(), Qt::LeftButton);
     EXPECT_EQ(opener.calls, (std::vector<std::string>{"none", "@S2@", "@S2@"}));
-    EXPECT_EQ(opener.codes[0], opener.codes[1]) << "OK and Cancel end the sheet alike";
+    EXPECT_EQ(opener.codes, (std::vector<int>{ModalResponseCancel, ModalResponseOK, ModalResponseCancel}));
 
     // A chosen source stays chosen after it leaves the store.
     FieldPtr chosen = chooser.selectedSource();

@@ -1,0 +1,3 @@
+#pragma once
+// Puts the individual and family detail panels behind the panel hub.
+void registerIndiAndFamPanels();
