@@ -170,7 +170,7 @@ void NoteViewerController::showNote(const FieldPtr& note, bool record) {
     currentNote_ = note;
     currentIsRecord_ = note && record;
     noteText->setString(note ? noteTextOf(*note, currentIsRecord_) : "");
-    sourceText->setStringValue(panels::sourceLine(note.get(), shown_.store()));
+    sourceText->setStringValue(panels::sourceLineText(note.get(), shown_.store()));
 }
 
 void NoteViewerController::selectionDidChange(OutlineView&) {

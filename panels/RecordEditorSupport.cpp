@@ -24,24 +24,6 @@ void ShownRecord::contentChanged() const {
     if (RecordDocument* d = document()) d->handleContentChange();
 }
 
-std::string sourceLine(const GCField* holder, const GCFile* store) {
-    FieldPtr source = holder ? holder->subfieldWithType("SOUR") : nullptr;
-    if (!source) return "No source";
-    if (source->fieldValue().starts_with("@")) {
-        source = store ? store->recordWithLabel(source->fieldValue()) : nullptr;
-        if (!source) return "";
-    }
-    if (auto title = source->valueOfSubfieldWithType("TITL")) return *title;
-    if (auto author = source->valueOfSubfieldWithType("AUTH")) return *author;
-    return source->fieldValue();
-}
-
-void writeSource(GCField& holder, const GCField& source) {
-    FieldPtr line = holder.subfieldWithType("SOUR");
-    if (!line) line = holder.addSubfield(std::string("SOUR"), std::string());
-    line->setFieldValue(source.fieldValue());
-}
-
 bool SourceSheet::begin(QWidget* window, SourceSheetDelegate& opener) {
     from_ = shown_.document();
     open_ = sourceSelectorController::sharedSelector().beginSheet(window, opener);

@@ -6,6 +6,7 @@
 
 #include "GCFile.h"
 #include "RecordPanel.h"
+#include "sourceLine.h"
 #include "sourceSelectorController.h"
 
 class RecordDocument;
@@ -38,14 +39,6 @@ private:
 inline FieldPtr fieldOf(const std::shared_ptr<void>& item) {
     return std::static_pointer_cast<GCField>(item);
 }
-
-// The source line of a line: "No source" without a SOUR line; else, with S the first SOUR line
-// (the record it names when its value is a label), S's title, else its author, else its own
-// value; "" for a label that names no record.
-std::string sourceLine(const GCField* holder, const GCFile* store);
-
-// Writes the source's label into the holder's first SOUR line, appending one when it has none.
-void writeSource(GCField& holder, const GCField& source);
 
 // The chooser as one panel uses it. The sheet's end reports a source only when OK chose a
 // source of the document that the panel still shows; a sheet left open while the panel is

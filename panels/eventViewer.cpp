@@ -320,7 +320,7 @@ int eventViewerController::rowToSelectAfterReload(TableView&, int previousRow) {
 
 void eventViewerController::showSource() {
     sourceText->setStringValue(
-        panels::sourceLine(eventAt(eventTable->selectedRow()).get(), shown_.store()));
+        panels::sourceLineText(eventAt(eventTable->selectedRow()).get(), shown_.store()));
 }
 
 void eventViewerController::handleChangeSource() {

@@ -7,10 +7,14 @@
 namespace panels {
 
 std::string sourceLineText(const GCField& record, const GCFile& store) {
-    FieldPtr source = record.subfieldWithType("SOUR");
+    return sourceLineText(&record, &store);
+}
+
+std::string sourceLineText(const GCField* record, const GCFile* store) {
+    FieldPtr source = record ? record->subfieldWithType("SOUR") : nullptr;
     if (!source) return "No source";
     if (source->fieldValue().starts_with("@")) {
-        source = store.recordWithLabel(source->fieldValue());
+        source = store ? store->recordWithLabel(source->fieldValue()) : nullptr;
         if (!source) return "";
     }
     if (auto title = source->valueOfSubfieldWithType("TITL")) return *title;
@@ -28,11 +32,15 @@ bool attachChosenSource(const FieldPtr& record, int returnCode) {
     RecordDocument* document = editableDocument(record);
     const FieldPtr source = sourceSelectorController::sharedSelector().selectedSource();
     if (!document || !document->ged().holdsRecord(source)) return false;
-    FieldPtr line = record->subfieldWithType("SOUR");
-    if (!line) line = record->addSubfield("SOUR", std::string());
-    line->setFieldValue(source->fieldValue());
+    writeSource(*record, *source);
     document->handleContentChange();
     return true;
+}
+
+void writeSource(GCField& record, const GCField& source) {
+    FieldPtr line = record.subfieldWithType("SOUR");
+    if (!line) line = record.addSubfield(std::string("SOUR"), std::string());
+    line->setFieldValue(source.fieldValue());
 }
 
 }  // namespace panels
