@@ -1,12 +1,15 @@
 #include "MyDocument.h"
 
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <chrono>
 #include <thread>
 
+#include "Alerts.h"
 #include "AppController.h"
 #include "Dates.h"
 #include "DocumentController.h"
@@ -59,7 +62,10 @@ bool MyDocument::readFromFile(const std::string& path, const std::string&, std::
 
 bool MyDocument::writeToFile(const std::string& path, const std::string&, std::string& error) {
     ged_->setPath(path);
-    if (ged_->saveToFile()) return true;
+    if (ged_->saveToFile()) {
+        writeEncoding();  // a save that needs UTF-16 changes it
+        return true;
+    }
     error = ged_->saveError().value_or("The file could not be written.");
     return false;
 }
@@ -129,6 +135,27 @@ void MyDocument::windowControllerDidLoadNib(DocumentWindow&) {
     indiTable->selectRow(0);
     handleSelectIndi();
     indiTable->setFocus();
+    writeEncoding();
+    if (ged_->undefinedBytes() > 0) reportUndefinedBytes();
+}
+
+void MyDocument::writeEncoding() {
+    if (encodingText)
+        encodingText->setText(QString::fromStdString("Encoding: " + ged_->encodingName()));
+}
+
+void MyDocument::reportUndefinedBytes() {
+    const size_t count = ged_->undefinedBytes();
+    const std::string title = "The document \xe2\x80\x9c" + displayName() + "\xe2\x80\x9d holds " +
+                              std::to_string(count) + (count == 1 ? " byte" : " bytes") +
+                              " that " + ged_->encodingName() + " does not define.";
+    // Shown once the window is up, as a sheet on it.
+    QPointer<DocumentWindow> shown(window());
+    QTimer::singleShot(0, window(), [shown, title] {
+        if (shown)
+            beginAlertSheet(title, "OK", "", "", shown, nullptr,
+                            "They are kept unchanged and written back as they were read.");
+    });
 }
 
 void MyDocument::writeCounters() {

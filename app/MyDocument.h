@@ -85,6 +85,7 @@ public:
     QLineEdit* famSearchField = nullptr;
     QLabel* famMessageText = nullptr;
     QLabel* sourceMessageText = nullptr;
+    QLabel* encodingText = nullptr;  // the file's character set, in the status bar
     QLineEdit* sourceSearchField = nullptr;
     sourceTableDataSource* sourceDataSource = nullptr;
     descOutlineController* descController = nullptr;
@@ -104,6 +105,9 @@ private:
     // next second while the current one is taken.
     std::string newLabel(const std::string& kind) const;
     void writeCounters();
+    void writeEncoding();
+    // Tells the user, on the window, how many bytes of the file its character set leaves undefined.
+    void reportUndefinedBytes();
     // Lets the old window's views go before the lists they ask are replaced or destroyed.
     void detachViews();
 

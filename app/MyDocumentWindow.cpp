@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -153,6 +154,11 @@ void loadMyDocumentWindow(MyDocument& doc, DocumentWindow& window) {
     QWidget::setTabOrder(doc.famTable, doc.famSearchField);
 
     window.setCentralWidget(tabs);
+
+    // The file's character set, for every encoding the program reads.
+    doc.encodingText = new QLabel;
+    doc.encodingText->setObjectName("encodingText");
+    window.statusBar()->addPermanentWidget(doc.encodingText);
 
     // Made after the widgets, so the window deletes it after the views that ask it.
     auto* sources = new sourceTableDataSource(&window, &doc);
