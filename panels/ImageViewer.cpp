@@ -131,18 +131,15 @@ FieldPtr ImageViewerController::selectedItem() const {
 }
 
 int ImageViewerController::numberOfChildrenOfItem(OutlineView&, const OutlineItem& item) {
-    if (!item) return static_cast<int>(events.size());
-    return static_cast<int>(fieldOf(item)->subfieldsWithType("OBJE").size());
+    return panels::numberOfLinesUnder(events, item, "OBJE");
 }
 
 OutlineItem ImageViewerController::child(OutlineView&, int index, const OutlineItem& item) {
-    if (!item) return index < static_cast<int>(events.size()) ? events[index] : nullptr;
-    const auto links = fieldOf(item)->subfieldsWithType("OBJE");
-    return index < static_cast<int>(links.size()) ? links[index] : nullptr;
+    return panels::lineUnder(events, index, item, "OBJE");
 }
 
 bool ImageViewerController::isItemExpandable(OutlineView&, const OutlineItem& item) {
-    return item && fieldOf(item)->subfieldWithType("OBJE") != nullptr;
+    return panels::hasLinesUnder(item, "OBJE");
 }
 
 ObjectValue ImageViewerController::objectValueForTableColumn(OutlineView& view, const TableColumn&,

@@ -130,18 +130,15 @@ FieldPtr NoteViewerController::selectedItem() const {
 }
 
 int NoteViewerController::numberOfChildrenOfItem(OutlineView&, const OutlineItem& item) {
-    if (!item) return static_cast<int>(events.size());
-    return static_cast<int>(fieldOf(item)->subfieldsWithType("NOTE").size());
+    return panels::numberOfLinesUnder(events, item, "NOTE");
 }
 
 OutlineItem NoteViewerController::child(OutlineView&, int index, const OutlineItem& item) {
-    if (!item) return index < static_cast<int>(events.size()) ? events[index] : nullptr;
-    const auto notes = fieldOf(item)->subfieldsWithType("NOTE");
-    return index < static_cast<int>(notes.size()) ? notes[index] : nullptr;
+    return panels::lineUnder(events, index, item, "NOTE");
 }
 
 bool NoteViewerController::isItemExpandable(OutlineView&, const OutlineItem& item) {
-    return item && fieldOf(item)->subfieldWithType("NOTE") != nullptr;
+    return panels::hasLinesUnder(item, "NOTE");
 }
 
 ObjectValue NoteViewerController::objectValueForTableColumn(OutlineView&, const TableColumn&,

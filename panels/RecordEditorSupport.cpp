@@ -44,4 +44,22 @@ void SourceSheet::panelFollowed() {
     open_ = false;
 }
 
+int numberOfLinesUnder(const std::vector<FieldPtr>& rows, const std::shared_ptr<void>& item,
+                       std::string_view tag) {
+    if (!item) return static_cast<int>(rows.size());
+    return static_cast<int>(fieldOf(item)->subfieldsWithType(tag).size());
+}
+
+std::shared_ptr<void> lineUnder(const std::vector<FieldPtr>& rows, int index,
+                                const std::shared_ptr<void>& item, std::string_view tag) {
+    if (index < 0) return nullptr;
+    if (!item) return index < static_cast<int>(rows.size()) ? rows[index] : nullptr;
+    const auto lines = fieldOf(item)->subfieldsWithType(tag);
+    return index < static_cast<int>(lines.size()) ? lines[index] : nullptr;
+}
+
+bool hasLinesUnder(const std::shared_ptr<void>& item, std::string_view tag) {
+    return item && fieldOf(item)->subfieldWithType(tag) != nullptr;
+}
+
 }  // namespace panels

@@ -40,6 +40,14 @@ inline FieldPtr fieldOf(const std::shared_ptr<void>& item) {
     return std::static_pointer_cast<GCField>(item);
 }
 
+// The outline of the note editor and the image viewer: the record and its events at the top
+// (`rows`), under each row its lines of `tag` (NOTE, OBJE).
+int numberOfLinesUnder(const std::vector<FieldPtr>& rows, const std::shared_ptr<void>& item,
+                       std::string_view tag);
+std::shared_ptr<void> lineUnder(const std::vector<FieldPtr>& rows, int index,
+                                const std::shared_ptr<void>& item, std::string_view tag);
+bool hasLinesUnder(const std::shared_ptr<void>& item, std::string_view tag);
+
 // The chooser as one panel uses it. The sheet's end reports a source only when OK chose a
 // source of the document that the panel still shows; a sheet left open while the panel is
 // given another document's record is cancelled.
