@@ -118,7 +118,7 @@ void DocumentController::closeAllDocuments() {
 }
 
 void DocumentController::removeDocument(Document* document) {
-    const Document* front = currentDocument();
+    const bool wasFront = currentDocument() == document;
     std::erase(activation_, document);
     auto it = std::find_if(documents_.begin(), documents_.end(),
                            [&](const auto& d) { return d.get() == document; });
@@ -126,7 +126,7 @@ void DocumentController::removeDocument(Document* document) {
     std::unique_ptr<Document> gone = std::move(*it);
     documents_.erase(it);
     gone.reset();
-    if (front == document && currentDocument()) currentDocument()->documentDidBecomeMain();
+    if (wasFront && currentDocument()) currentDocument()->documentDidBecomeMain();
 }
 
 void DocumentController::documentBecameMain(Document* document) {
