@@ -53,6 +53,8 @@ bool MyDocument::readFromFile(const std::string& path, const std::string&, std::
         return false;
     }
     detachViews();
+    // A revert: the records the panels show from the old store are gone with it.
+    PanelHub::shared().documentClosing(*this);
     ged_ = std::move(store);
     noteContentChange();
     currentIndi_.reset();
