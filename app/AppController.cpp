@@ -5,6 +5,7 @@
 
 #include "DocumentController.h"
 #include "IndiAndFamPanels.h"
+#include "PanelShortcuts.h"
 #include "MyDocument.h"
 #include "PrefsController.h"
 #include "RecordEditorPanels.h"
@@ -40,6 +41,7 @@ void AppController::applicationDidFinishLaunching() {
     registerDefaults();
     registerRecordEditorPanels();
     registerIndiAndFamPanels();
+    installPanelShortcuts();
     restorePanels();
     auto& documents = DocumentController::sharedDocumentController();
     documents.setDocumentFactory([] { return std::make_unique<MyDocument>(); }, "ged");
