@@ -5,8 +5,8 @@
 
 #include "DocumentController.h"
 #include "IndiAndFamPanels.h"
-#include "PanelShortcuts.h"
 #include "MyDocument.h"
+#include "PanelShortcuts.h"
 #include "PrefsController.h"
 #include "RecordEditorPanels.h"
 #include "UserDefaults.h"

@@ -97,7 +97,8 @@ void AppController::buildMenuBar(DocumentWindow& window) {
         QAction* undo = addItem(edit, QObject::tr("Undo"), QKeySequence::Undo,
                                 onDocument(&MyDocument::handleUndo));
         QAction* redo = addItem(edit, QObject::tr("Redo"), {}, onDocument(&MyDocument::handleRedo));
-        redo->setShortcuts({QKeySequence(QObject::tr("Ctrl+Shift+Z")), QKeySequence(QObject::tr("Ctrl+Y"))});
+        redo->setShortcuts(
+            {QKeySequence(QObject::tr("Ctrl+Shift+Z")), QKeySequence(QObject::tr("Ctrl+Y"))});
         auto update = [stack, undo, redo] {
             undo->setEnabled(stack->canUndo());
             redo->setEnabled(stack->canRedo());

@@ -42,7 +42,9 @@ ChangeJournal& sharedJournal() {
 class ChangeStep : public QUndoCommand {
 public:
     ChangeStep(MyDocument& document, std::shared_ptr<ChangeSet> changes, const std::string& name)
-        : QUndoCommand(QString::fromStdString(name)), document_(document), changes_(std::move(changes)) {}
+        : QUndoCommand(QString::fromStdString(name)),
+          document_(document),
+          changes_(std::move(changes)) {}
     void undo() override { flip(); }
     void redo() override {
         // Pushing the step calls redo; the change is made already.
@@ -62,7 +64,8 @@ private:
 
 }  // namespace
 
-MyDocument::MyDocument() : ged_(std::make_unique<GCFile>()), undoStack_(std::make_unique<QUndoStack>()) {
+MyDocument::MyDocument()
+    : ged_(std::make_unique<GCFile>()), undoStack_(std::make_unique<QUndoStack>()) {
     startHistory();
 }
 
@@ -81,7 +84,7 @@ bool MyDocument::readFromFile(const std::string& path, const std::string&, std::
     std::string reason;
     std::unique_ptr<GCFile> store;
     {
-        ChangeJournal::Pause opening;   // reading and the ordering on opening are no steps
+        ChangeJournal::Pause opening;  // reading and the ordering on opening are no steps
         store = openAsDocument(path, &reason);
     }
     if (!store) {
@@ -89,7 +92,7 @@ bool MyDocument::readFromFile(const std::string& path, const std::string&, std::
         return false;
     }
     detachViews();
-    undoStack_->clear();   // its steps name the old store
+    undoStack_->clear();  // its steps name the old store
     ged_ = std::move(store);
     startHistory();
     noteContentChange();
@@ -102,7 +105,7 @@ bool MyDocument::writeToFile(const std::string& path, const std::string&, std::s
     ged_->setPath(path);
     bool saved;
     {
-        ChangeJournal::Pause saving;   // the marks and dates saving rewrites are no steps
+        ChangeJournal::Pause saving;  // the marks and dates saving rewrites are no steps
         saved = ged_->saveToFile();
     }
     if (saved) {
@@ -213,7 +216,7 @@ void MyDocument::handleContentChange() {
 }
 
 void MyDocument::handleUndo() {
-    commitEditing();   // a text being typed lands first, as a step of its own
+    commitEditing();  // a text being typed lands first, as a step of its own
     recordStep();
     if (!undoStack_->canUndo()) return;
     undoStack_->undo();

@@ -5,11 +5,12 @@
 #include <QShortcut>
 #include <QWidget>
 
+#include "FloatingPanel.h"
 #include "MyDocument.h"
 
 namespace {
 
-// Gives each tool window its shortcuts the first time it is shown. They are window shortcuts,
+// Gives each panel its shortcuts the first time it is shown. They are window shortcuts,
 // so a text editor in the panel keeps its own undo while it has the focus.
 class PanelShortcutInstaller : public QObject {
 public:
@@ -17,17 +18,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
-        auto* window = static_cast<QWidget*>(watched);
-        if (!window->isWindow() || window->windowType() != Qt::Tool ||
-            window->property("kinloomPanelShortcuts").toBool())
-            return false;
+        if (event->type() != QEvent::Show) return false;
+        auto* window = qobject_cast<FloatingPanel*>(watched);
+        if (!window || window->property("kinloomPanelShortcuts").toBool()) return false;
         window->setProperty("kinloomPanelShortcuts", true);
-        add(window, QKeySequence::Undo, [](MyDocument& d) { d.handleUndo(); });
+        add(window, QKeySequence(tr("Ctrl+Z")), [](MyDocument& d) { d.handleUndo(); });
         add(window, QKeySequence(tr("Ctrl+Shift+Z")), [](MyDocument& d) { d.handleRedo(); });
         add(window, QKeySequence(tr("Ctrl+Y")), [](MyDocument& d) { d.handleRedo(); });
-        add(window, QKeySequence::Save, [](MyDocument& d) { d.saveDocument(); });
-        add(window, QKeySequence::Close, [](MyDocument& d) { d.close(); });
+        add(window, QKeySequence(tr("Ctrl+S")), [](MyDocument& d) { d.saveDocument(); });
+        add(window, QKeySequence(tr("Ctrl+W")), [](MyDocument& d) { d.close(); });
         return false;
     }
 

@@ -31,8 +31,9 @@ thread_local int t_paused = 0;
 
 // Fields and stores remember that some step names them, so that one going away (a field no
 // state reaches any more, a store being closed) is dropped from every step that names it.
-std::mutex g_mutex;
-std::unordered_map<ChangeSet*, std::unordered_map<const void*, long>*> g_sets;
+// Never destroyed: a field may go away during the program's exit, after this file's statics.
+std::mutex& g_mutex = *new std::mutex;
+auto& g_sets = *new std::unordered_map<ChangeSet*, std::unordered_map<const void*, long>*>;
 }  // namespace
 
 ChangeJournal::ChangeJournal() : open_(std::make_unique<ChangeSet>()) {}

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <mutex>
-#include <utility>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "ChangeJournal.h"
 #include "Dates.h"

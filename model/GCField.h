@@ -102,7 +102,7 @@ private:
     int level_;
     bool need_save_ = false;
     bool has_value_;
-    bool noted_ = false;   // some undo step remembers this field
+    bool noted_ = false;  // some undo step remembers this field
 };
 
 // Interns a tag: equal tags share one string for the life of the program.

@@ -222,5 +222,5 @@ private:
     mutable std::array<std::unordered_map<const GCField*, int>, 4> pending_;
     std::uint64_t memberGeneration_ = 0;
     bool journaled_ = false;
-    bool noted_ = false;   // some undo step remembers these lists
+    bool noted_ = false;  // some undo step remembers these lists
 };

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "ChangeJournal.h"
 #include "Dates.h"
 #include "FAM.h"
 #include "FieldPool.h"
 #include "FileIO.h"
-#include "ChangeJournal.h"
 #include "GCFile.h"
 #include "HeaderCharset.h"
 #include "INDI.h"

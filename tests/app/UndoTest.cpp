@@ -131,6 +131,8 @@ TEST_F(UndoTest, KeysPressedInAPanelReachTheFrontDocument) {
     EXPECT_NE(text(), before);
     press(&panel, Qt::Key_S);
     EXPECT_FALSE(doc->isDocumentEdited());
+    press(&panel, Qt::Key_W);
+    EXPECT_FALSE(RecordDocument::isOpen(doc));
 }
 
 TEST_F(UndoTest, RevertClearsTheHistory) {
