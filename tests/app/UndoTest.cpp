@@ -12,6 +12,7 @@
 #include "MergeController.h"
 #include "PanelShortcuts.h"
 #include "ReportCommands.h"
+#include "TableView.h"
 #include "indiTableDataSource.h"
 
 class UndoTest : public AppFixture {
@@ -143,5 +144,55 @@ TEST_F(UndoTest, RevertClearsTheHistory) {
     Alerts::pressButton("Revert");
     ASSERT_TRUE(doc->revertDocumentToSaved());
     EXPECT_EQ(doc->undoStack().count(), 0);
+    EXPECT_FALSE(doc->isDocumentEdited());
+}
+
+TEST_F(UndoTest, EachDocumentUndoesItsOwnEdits) {
+    MyDocument* other = openText(kFamilyText, "other.ged");
+    ASSERT_TRUE(other);
+    const std::string otherBefore = other->ged().fileText();
+    doc->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(doc->window()));
+    doc->selectIndi(doc->ged().indiWithLabel("@I2@"));
+    doc->deleteIndiButton->click();
+    ASSERT_EQ(doc->ged().indiWithLabel("@I2@"), nullptr);
+
+    other->window()->show();
+    other->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other->window()));
+    press(other->indiTable, Qt::Key_Z);  // nothing to undo there
+    EXPECT_EQ(doc->ged().indiWithLabel("@I2@"), nullptr);
+    EXPECT_EQ(other->ged().fileText(), otherBefore);
+
+    doc->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(doc->window()));
+    press(doc->indiTable, Qt::Key_Z);
+    EXPECT_TRUE(doc->ged().indiWithLabel("@I2@"));
+}
+
+TEST_F(UndoTest, ACellEditIsOneStepAndTheEditorKeepsItsOwnUndo) {
+    TableView& table = *doc->indiTable;
+    int column = -1;
+    for (int c = 0; c < table.numberOfColumns(); ++c)
+        if (table.tableColumn(c).identifier() == "surname") column = c;
+    ASSERT_GE(column, 0);
+    const int row = doc->indiDataSource()->indexOfIndi(doc->ged().indiWithLabel("@I2@"));
+    const QPoint centre = table.visualRect(table.model()->index(row, column)).center();
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, centre);
+    auto* editor = qobject_cast<QLineEdit*>(table.indexWidget(table.currentIndex()));
+    ASSERT_TRUE(editor && table.isEditing());
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "Brown");
+    press(editor, Qt::Key_Z);  // the editor's own undo: the document is untouched
+    EXPECT_EQ(doc->undoStack().count(), 0);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "Brown");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor ends from the event loop
+    ASSERT_EQ(doc->ged().indiWithLabel("@I2@")->lastName(), "Brown");
+    EXPECT_EQ(editItem("Undo")->text().toStdString(), "Undo Edit");
+    press(&table, Qt::Key_Z);
+    EXPECT_EQ(doc->ged().indiWithLabel("@I2@")->lastName(), "Smith");
     EXPECT_FALSE(doc->isDocumentEdited());
 }
