@@ -99,7 +99,7 @@ TEST(UndoMerge, EditsAndMergesUndoAndRedoExactly) {
         ged.loadText(kBase);
         roundTrip(ged, seed);
     }
-    for (const char* name : {"kennedy.ged", "555SAMPLE.GED"}) {
+    for (const char* name : {"kennedy.ged", "555SAMPLE.GED", "royal92.ged"}) {
         const std::string path = std::string("/work/shared/samples/") + name;
         if (!std::filesystem::exists(path)) continue;
         GCFile ged(path);
