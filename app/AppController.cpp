@@ -6,6 +6,7 @@
 #include "DocumentController.h"
 #include "IndiAndFamPanels.h"
 #include "MyDocument.h"
+#include "PanelShortcuts.h"
 #include "PrefsController.h"
 #include "RecordEditorPanels.h"
 #include "UserDefaults.h"
@@ -40,6 +41,7 @@ void AppController::applicationDidFinishLaunching() {
     registerDefaults();
     registerRecordEditorPanels();
     registerIndiAndFamPanels();
+    installPanelShortcuts();
     restorePanels();
     auto& documents = DocumentController::sharedDocumentController();
     documents.setDocumentFactory([] { return std::make_unique<MyDocument>(); }, "ged");

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTabWidget>
+#include <QUndoStack>
 
 #include "AppController.h"
 #include "DocumentController.h"
@@ -91,6 +92,26 @@ void AppController::buildMenuBar(DocumentWindow& window) {
             [] { Application::sharedApplication().terminate(); });
 
     QMenu* edit = bar->addMenu(QObject::tr("&Edit"));
+    if (MyDocument* document = documentOf(w)) {
+        QUndoStack* stack = &document->undoStack();
+        QAction* undo = addItem(edit, QObject::tr("Undo"), QKeySequence::Undo,
+                                onDocument(&MyDocument::handleUndo));
+        QAction* redo = addItem(edit, QObject::tr("Redo"), {}, onDocument(&MyDocument::handleRedo));
+        redo->setShortcuts(
+            {QKeySequence(QObject::tr("Ctrl+Shift+Z")), QKeySequence(QObject::tr("Ctrl+Y"))});
+        auto update = [stack, undo, redo] {
+            undo->setEnabled(stack->canUndo());
+            redo->setEnabled(stack->canRedo());
+            undo->setText(stack->canUndo() ? QObject::tr("Undo %1").arg(stack->undoText())
+                                           : QObject::tr("Undo"));
+            redo->setText(stack->canRedo() ? QObject::tr("Redo %1").arg(stack->redoText())
+                                           : QObject::tr("Redo"));
+        };
+        QObject::connect(stack, &QUndoStack::indexChanged, edit, update);
+        QObject::connect(stack, &QUndoStack::cleanChanged, edit, update);
+        update();
+        edit->addSeparator();
+    }
     addItem(edit, QObject::tr("Add &Individual"), QKeySequence(QObject::tr("Ctrl+Shift+I")),
             onDocument(&MyDocument::handleAddIndi));
     addItem(edit, QObject::tr("Add &Family"), QKeySequence(QObject::tr("Ctrl+Shift+F")),
@@ -98,7 +119,7 @@ void AppController::buildMenuBar(DocumentWindow& window) {
     addItem(edit, QObject::tr("Add &Source"), QKeySequence(QObject::tr("Ctrl+Shift+U")),
             onDocument(&MyDocument::handleAddSource));
     edit->addSeparator();
-    // No key equivalents: there is no undo.
+    // No key equivalents: a delete is one keystroke from a slip.
     addItem(edit, QObject::tr("Delete Individual"), {}, onDocument(&MyDocument::handleDeleteIndi));
     addItem(edit, QObject::tr("Delete Family"), {}, onDocument(&MyDocument::handleDeleteFam));
     addItem(edit, QObject::tr("Delete Source"), {}, onDocument(&MyDocument::handleDeleteSource));

@@ -6,11 +6,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QUndoStack>
 #include <chrono>
 #include <thread>
 
 #include "Alerts.h"
 #include "AppController.h"
+#include "ChangeJournal.h"
 #include "Dates.h"
 #include "DocumentController.h"
 #include "DocumentOpen.h"
@@ -30,9 +32,45 @@ std::string counted(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// Edits are made on the main thread and each ends with its document's content-change call, which
+// closes what was recorded since: one journal serves every document.
+ChangeJournal& sharedJournal() {
+    static ChangeJournal journal;
+    if (!ChangeJournal::current()) ChangeJournal::setCurrent(&journal);
+    return journal;
+}
+
+// One undo step: a set of remembered states; putting them back gives the set that goes the
+// other way.
+class ChangeStep : public QUndoCommand {
+public:
+    ChangeStep(MyDocument& document, std::shared_ptr<ChangeSet> changes, const std::string& name)
+        : QUndoCommand(QString::fromStdString(name)),
+          document_(document),
+          changes_(std::move(changes)) {}
+    void undo() override { flip(); }
+    void redo() override {
+        // Pushing the step calls redo; the change is made already.
+        if (std::exchange(pushed_, false)) return;
+        flip();
+    }
+
+private:
+    void flip() {
+        changes_ = changes_->revert();
+        document_.showRevertedChange();
+    }
+    MyDocument& document_;
+    std::shared_ptr<ChangeSet> changes_;
+    bool pushed_ = true;
+};
+
 }  // namespace
 
-MyDocument::MyDocument() : ged_(std::make_unique<GCFile>()) {}
+MyDocument::MyDocument()
+    : ged_(std::make_unique<GCFile>()), undoStack_(std::make_unique<QUndoStack>()) {
+    startHistory();
+}
 
 MyDocument::~MyDocument() {
     PanelHub::shared().documentClosing(*this);
@@ -47,7 +85,11 @@ MyDocument* MyDocument::current() {
 bool MyDocument::readFromFile(const std::string& path, const std::string&, std::string& error) {
     // Read into a store of its own, so a failed revert leaves the document as it was.
     std::string reason;
-    std::unique_ptr<GCFile> store = openAsDocument(path, &reason);
+    std::unique_ptr<GCFile> store;
+    {
+        ChangeJournal::Pause opening;  // reading and the ordering on opening are no steps
+        store = openAsDocument(path, &reason);
+    }
     if (!store) {
         error = reason;
         return false;
@@ -55,7 +97,9 @@ bool MyDocument::readFromFile(const std::string& path, const std::string&, std::
     detachViews();
     // A revert: the records the panels show from the old store are gone with it.
     PanelHub::shared().documentClosing(*this);
+    undoStack_->clear();  // its steps name the old store
     ged_ = std::move(store);
+    startHistory();
     noteContentChange();
     currentIndi_.reset();
     currentFam_.reset();
@@ -64,7 +108,13 @@ bool MyDocument::readFromFile(const std::string& path, const std::string&, std::
 
 bool MyDocument::writeToFile(const std::string& path, const std::string&, std::string& error) {
     ged_->setPath(path);
-    if (ged_->saveToFile()) {
+    bool saved;
+    {
+        ChangeJournal::Pause saving;  // the marks and dates saving rewrites are no steps
+        saved = ged_->saveToFile();
+    }
+    if (saved) {
+        undoStack_->setClean();
         writeEncoding();  // a save that needs UTF-16 changes it
         return true;
     }
@@ -169,8 +219,59 @@ void MyDocument::writeCounters() {
             counted(famDataSource_->numberTotal(), "family", "families")));
 }
 
+void MyDocument::startHistory() {
+    ChangeJournal& journal = sharedJournal();
+    if (!journal.empty()) journal.take();
+    undoStack_->clear();
+    undoStack_->setClean();
+    ged_->setJournaled(true);
+}
+
+void MyDocument::recordStep() {
+    ChangeJournal& journal = sharedJournal();
+    const std::string name = takeChangeName();
+    if (journal.empty()) return;
+    undoStack_->push(new ChangeStep(*this, journal.take(), name));
+}
+
 void MyDocument::handleContentChange() {
     noteContentChange();
+    recordStep();
+    if (!indiDataSource_) return;  // no window yet
+    refreshViews();
+    updateChangeCount(ChangeDone);
+}
+
+void MyDocument::handleUndo() {
+    commitEditing();  // a text being typed lands first, as a step of its own
+    recordStep();
+    if (!undoStack_->canUndo()) return;
+    undoStack_->undo();
+    // The stack moves its index after the step has run: the mark is read from it here.
+    updateChangeCount(undoStack_->isClean() ? ChangeCleared : ChangeDone);
+}
+
+void MyDocument::handleRedo() {
+    commitEditing();
+    recordStep();
+    if (!undoStack_->canRedo()) return;
+    undoStack_->redo();
+    updateChangeCount(undoStack_->isClean() ? ChangeCleared : ChangeDone);
+}
+
+void MyDocument::showRevertedChange() {
+    noteContentChange();
+    // The records shown may have left the store (an addition undone).
+    if (indiDataSource_) {
+        indiDataSource_->refresh();
+        famDataSource_->refresh();
+        if (!ged_->holdsRecord(currentIndi_)) currentIndi_ = indiDataSource_->indiAtIndex(0);
+        if (!ged_->holdsRecord(currentFam_)) currentFam_ = famDataSource_->famAtIndex(0);
+    }
+    refreshViews();
+}
+
+void MyDocument::refreshViews() {
     if (!indiDataSource_) return;  // no window yet
     const int tab = mainTabView->currentIndex();
 
@@ -195,7 +296,6 @@ void MyDocument::handleContentChange() {
     else if (front && tab == 1)
         panels.followRecord(*this, currentFam_);
 
-    updateChangeCount(ChangeDone);
     writeCounters();
 }
 
@@ -277,6 +377,7 @@ void MyDocument::handleAddIndi() {
     indiDataSource_->refresh();
     indiTable->reloadData();
     selectIndi(std::dynamic_pointer_cast<INDI>(record));
+    nameNextChange("Add Individual");
     handleContentChange();
 }
 
@@ -286,6 +387,7 @@ void MyDocument::handleAddFam() {
     famDataSource_->refresh();
     famTable->reloadData();
     selectFam(std::dynamic_pointer_cast<FAM>(record));
+    nameNextChange("Add Family");
     handleContentChange();
 }
 
@@ -294,6 +396,7 @@ void MyDocument::handleAddSource() {
     FieldPtr record = ged_->addRecord(std::string("SOUR"), newLabel("SOUR"));
     sourceDataSource->refresh();
     sourceDataSource->selectSource(record);
+    nameNextChange("Add Source");
     handleContentChange();
 }
 
@@ -302,6 +405,7 @@ void MyDocument::handleDeleteIndi() {
     ged_->removeRecord(currentIndi_);
     indiDataSource_->refresh();
     indiTable->reloadData();
+    nameNextChange("Delete Individual");
     handleContentChange();
 }
 
@@ -310,6 +414,7 @@ void MyDocument::handleDeleteFam() {
     ged_->removeRecord(currentFam_);
     famDataSource_->refresh();
     famTable->reloadData();
+    nameNextChange("Delete Family");
     handleContentChange();
 }
 
@@ -319,6 +424,7 @@ void MyDocument::handleDeleteSource() {
     if (!source) return;
     ged_->removeRecord(source);
     sourceDataSource->refresh();
+    nameNextChange("Delete Source");
     handleContentChange();
 }
 

@@ -15,6 +15,8 @@
 #include "INDI.h"
 #include "RecordDocument.h"
 
+class QUndoStack;
+
 class TableView;
 class OutlineView;
 class TextView;
@@ -71,6 +73,13 @@ public:
     void handleAllHTML();
     void handleMergeFile();
 
+    // Edit > Undo and Redo: each content change with something recorded is one step.
+    QUndoStack& undoStack() { return *undoStack_; }
+    void handleUndo();
+    void handleRedo();
+    // Puts the records back as a step left them (no new step) and shows them.
+    void showRevertedChange();
+
     // Moves the keyboard focus to the search field of the selected tab (Edit > Find).
     void focusSearchField();
     indiTableDataSource* indiDataSource() const { return indiDataSource_.get(); }
@@ -110,8 +119,16 @@ private:
     void reportUndefinedBytes();
     // Lets the old window's views go before the lists they ask are replaced or destroyed.
     void detachViews();
+    // Shows the current content in the lists, the outline and the panels.
+    void refreshViews();
+    // Closes what the journal recorded since the last change into a step on the stack.
+    void recordStep();
+    // Starts a new history: the stack empties and the store's record lists are journaled.
+    void startHistory();
 
     std::unique_ptr<GCFile> ged_;
+    // After the store in the class, so its steps go first (they name the store's lists).
+    std::unique_ptr<QUndoStack> undoStack_;
     IndiPtr currentIndi_;
     FamPtr currentFam_;
     std::unique_ptr<indiTableDataSource> indiDataSource_;

@@ -6,6 +6,7 @@
 // panels, the source chooser) follow it. A list belongs to one document and talks only to it.
 
 #include <cstdint>
+#include <string>
 
 #include "Document.h"
 #include "FAM.h"
@@ -35,6 +36,9 @@ public:
     virtual void handleSelectFam() = 0;
     // Called by whoever changed this document's records.
     virtual void handleContentChange() = 0;
+    // The name the next content change gives its undo step ("Delete Individual"); "Edit" when
+    // none is given. Called just before handleContentChange.
+    void nameNextChange(std::string name) { nextChangeName_ = std::move(name); }
 
     // Changes with every content change and whenever the store is replaced, to a value no
     // document had before: what was computed from the records holds while it stays the same.
@@ -43,8 +47,15 @@ public:
 protected:
     // The implementation calls it first thing in handleContentChange and on replacing the store.
     void noteContentChange() { contentGeneration_ = nextGeneration(); }
+    // The name given for this change, and forgets it.
+    std::string takeChangeName() {
+        std::string name = nextChangeName_.empty() ? std::string("Edit") : nextChangeName_;
+        nextChangeName_.clear();
+        return name;
+    }
 
 private:
     static std::uint64_t nextGeneration();
     std::uint64_t contentGeneration_ = nextGeneration();
+    std::string nextChangeName_;
 };

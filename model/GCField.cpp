@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <mutex>
-#include <utility>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
+#include "ChangeJournal.h"
 #include "Dates.h"
 #include "FieldPool.h"
 #include "GCFile.h"
@@ -43,6 +44,7 @@ GCField::GCField(int level, OptText type, OptText value)
       has_value_(value.has_value()) {}
 
 GCField::~GCField() {
+    if (noted_) ChangeJournal::forget(this);
     // Deep trees are torn down with a stack of our own, never by recursion.
     if (subfields_.empty()) return;
     std::vector<FieldPtr> pending = std::move(subfields_);
@@ -60,12 +62,24 @@ const std::string& GCField::fieldType() const { return type_ ? *type_ : emptyTex
 
 OptText GCField::type() const { return type_ ? OptText(*type_) : std::nullopt; }
 
+void GCField::willChange() {
+    if (store_ && !store_->journaled_) return;
+    if (ChangeJournal* journal = ChangeJournal::recording()) journal->noteField(*this);
+}
+
 void GCField::setFieldType(const OptText& type) {
+    willChange();
     type_ = type ? internTag(*type) : nullptr;
     need_save_ = true;
 }
 
+void GCField::setSubfields(std::vector<FieldPtr> fields) {
+    willChange();
+    subfields_ = std::move(fields);
+}
+
 void GCField::setFieldValue(const OptText& value) {
+    willChange();
     std::string old = std::exchange(value_, value.value_or(std::string()));
     has_value_ = value.has_value();
     if (store_) store_->labelChanged(this, old);
@@ -119,6 +133,7 @@ std::string GCField::textValue() const {
 }
 
 FieldPtr GCField::addSubfield(const OptText& type, const OptText& value) {
+    willChange();
     auto f = makePooled<GCField>(level_ + 1, type, value);
     subfields_.push_back(f);
     return f;
@@ -128,11 +143,14 @@ void GCField::removeSubfield(const GCField* field) {
     auto it = std::find_if(subfields_.begin(), subfields_.end(),
                            [field](const FieldPtr& f) { return f.get() == field; });
     if (it == subfields_.end()) return;
+    willChange();
     subfields_.erase(it);
     need_save_ = true;
 }
 
 void GCField::removeSubfieldWithType(std::string_view type, std::string_view value) {
+    if (!subfieldWithType(type, value)) return;
+    willChange();
     auto it = std::remove_if(subfields_.begin(), subfields_.end(), [&](const FieldPtr& f) {
         return f->fieldType() == type && f->fieldValue() == value;
     });
@@ -157,6 +175,7 @@ void GCField::setNeedSave(bool flag) {
     while (!pending.empty()) {
         GCField* f = pending.back();
         pending.pop_back();
+        if (f->need_save_ != flag) f->willChange();
         f->need_save_ = flag;
         for (const FieldPtr& child : f->subfields_) pending.push_back(child.get());
     }
@@ -219,6 +238,7 @@ int GCField::eventCompare(const GCField& other) const { return EventKey(*this).c
 
 void GCField::sortEvents() {
     if (subfields_.size() < 2) return;
+    willChange();
     std::vector<std::pair<EventKey, FieldPtr>> keyed;
     keyed.reserve(subfields_.size());
     for (FieldPtr& f : subfields_) keyed.emplace_back(EventKey(*f), std::move(f));

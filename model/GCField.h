@@ -54,7 +54,7 @@ public:
     // Appends a plain field of level + 1; marks nothing.
     FieldPtr addSubfield(const OptText& type, const OptText& value);
     // Replaces the whole list of subfields, keeping the fields themselves (reordering); marks nothing.
-    void setSubfields(std::vector<FieldPtr> fields) { subfields_ = std::move(fields); }
+    void setSubfields(std::vector<FieldPtr> fields);
     // Removes that very field (by identity) and marks the receiver; nothing when it is not here.
     void removeSubfield(const GCField* field);
     void removeSubfield(const FieldPtr& field) { removeSubfield(field.get()); }
@@ -91,6 +91,10 @@ public:
 
 private:
     friend class GCFile;
+    friend class ChangeJournal;
+    friend class ChangeSet;
+    // Tells the recording journal, if any, that this field's own state is about to change.
+    void willChange();
     const std::string* type_;   // interned tag; nullptr when absent
     std::string value_;   // "" when absent
     std::vector<FieldPtr> subfields_;
@@ -98,6 +102,7 @@ private:
     int level_;
     bool need_save_ = false;
     bool has_value_;
+    bool noted_ = false;  // some undo step remembers this field
 };
 
 // Interns a tag: equal tags share one string for the life of the program.

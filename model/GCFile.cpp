@@ -2,17 +2,22 @@
 
 #include <algorithm>
 
+#include "ChangeJournal.h"
 #include "FAM.h"
 #include "FieldPool.h"
 #include "INDI.h"
 
-GCFile::GCFile() { buildTemplate(); }
+GCFile::GCFile() {
+    ChangeJournal::Pause building;
+    buildTemplate();
+}
 
 GCFile::GCFile(const std::string& path) : path_(path) { loadData(); }
 
 std::unique_ptr<GCFile> GCFile::emptyStore() { return std::unique_ptr<GCFile>(new GCFile(EmptyTag{})); }
 
 GCFile::~GCFile() {
+    if (noted_) ChangeJournal::forget(this);
     settle();
     auto release = [this](const auto& list) {
         for (const auto& r : list)
@@ -237,6 +242,7 @@ bool GCFile::isOfItsClass(const GCField& record) {
 
 FieldPtr GCFile::addRecord(FieldPtr record) {
     if (!record || !isOfItsClass(*record)) return nullptr;
+    willChangeLists();
     ListKind kind = listFor(record->fieldType());
     switch (kind) {
         case Individuals:
@@ -296,6 +302,7 @@ bool GCFile::takeOut(const FieldPtr& record, ListKind kind) {
     ensureMembership();
     auto it = membership_.find(record.get());
     if (it == membership_.end() || it->second[kind] == 0) return false;
+    willChangeLists();
     if (--it->second[kind] == 0 && it->second == Counts{}) membership_.erase(it);
     pending_[kind][record.get()]++;
     unindex(record.get(), kind, record->fieldValue());
@@ -337,5 +344,40 @@ void GCFile::replaceRecord(const FieldPtr& oldRecord, const FieldPtr& newRecord)
     newRecord->setNeedSave(true);
     if (oldRecord) takeOut(oldRecord, listFor(oldRecord->fieldType()));
     addRecord(newRecord);
+    forgetFamilyMembers();
+}
+
+void GCFile::willChangeLists() {
+    if (!journaled_) return;
+    if (ChangeJournal* journal = ChangeJournal::recording()) journal->noteStore(*this);
+}
+
+void GCFile::restoreLists(std::vector<IndiPtr> individuals, std::vector<FamPtr> families,
+                          std::vector<FieldPtr> sources, std::vector<FieldPtr> others) {
+    settle();
+    auto release = [this](const auto& list) {
+        for (const auto& r : list)
+            if (r->store_ == this) r->store_ = nullptr;
+    };
+    release(individuals_);
+    release(families_);
+    release(sources_);
+    release(other_fields_);
+    individuals_ = std::move(individuals);
+    families_ = std::move(families);
+    sources_ = std::move(sources);
+    other_fields_ = std::move(others);
+    auto claim = [this](const auto& list) {
+        for (const auto& r : list) r->store_ = this;
+    };
+    claim(individuals_);
+    claim(families_);
+    claim(sources_);
+    claim(other_fields_);
+    // The index and the membership counts are rebuilt from the lists when next needed.
+    membership_.clear();
+    membershipBuilt_ = false;
+    labelIndex_.clear();
+    indexBuilt_ = false;
     forgetFamilyMembers();
 }

@@ -114,6 +114,10 @@ public:
     // record that addRecord would refuse changes nothing.
     void replaceRecord(const FieldPtr& oldRecord, const FieldPtr& newRecord);
 
+    // Whether changes of the record lists are recorded by the recording change journal.
+    void setJournaled(bool flag) { journaled_ = flag; }
+    bool journaled() const { return journaled_; }
+
     // Families drop their remembered husband and wife when this number changes.
     std::uint64_t memberGeneration() const { return memberGeneration_; }
 
@@ -124,6 +128,12 @@ public:
 
 private:
     friend class GCField;
+    friend class ChangeJournal;
+    friend class ChangeSet;
+    void willChangeLists();
+    // Puts back record lists remembered by a change journal.
+    void restoreLists(std::vector<IndiPtr> individuals, std::vector<FamPtr> families,
+                      std::vector<FieldPtr> sources, std::vector<FieldPtr> others);
     struct EmptyTag {};
     explicit GCFile(EmptyTag) {}
     enum ListKind : unsigned char { Individuals, Families, Sources, Others };
@@ -211,4 +221,6 @@ private:
     mutable bool membershipBuilt_ = false;
     mutable std::array<std::unordered_map<const GCField*, int>, 4> pending_;
     std::uint64_t memberGeneration_ = 0;
+    bool journaled_ = false;
+    bool noted_ = false;  // some undo step remembers these lists
 };

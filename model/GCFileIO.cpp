@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ChangeJournal.h"
 #include "Dates.h"
 #include "FAM.h"
 #include "FieldPool.h"
@@ -144,12 +145,14 @@ void LineReader::read(std::string_view text) {
 }  // namespace
 
 void GCFile::loadText(std::string_view text) {
+    ChangeJournal::Pause reading;
     LineReader reader(*this);
     reader.read(text);
     reader.finish();
 }
 
 void GCFile::loadBytes(std::string bytes) {
+    ChangeJournal::Pause reading;
     LineReader reader(*this);
     decodeGedcom(std::move(bytes), &encoding_, &undefinedBytes_,
                  [&](std::string_view text) { reader.read(text); });
@@ -173,6 +176,8 @@ bool GCFile::loadData() {
 }
 
 std::string GCFile::fileText() {
+    // The submitter's date written with each save is not an edit of the user's.
+    ChangeJournal::Pause saving;
     const std::string today = gedcomDate(todayDate());
     FieldPtr header = recordWithLabel("HEAD");
     if (header) {

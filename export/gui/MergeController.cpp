@@ -146,5 +146,7 @@ void MergeController::finish() {
     merge_.reset();
     original_ = nullptr;
     sender_ = nullptr;
-    if (RecordDocument::isOpen(document)) document->handleContentChange();
+    if (!RecordDocument::isOpen(document)) return;
+    document->nameNextChange("Merge");
+    document->handleContentChange();
 }

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "ChangeJournal.h"
+#include "GCFile.h"
+#include "INDI.h"
+
+namespace {
+
+const char* kSmall =
+    "0 HEAD\n1 CHAR UTF-8\n"
+    "0 @I1@ INDI\n1 NAME Ann /Ash/\n1 SEX F\n1 FAMS @F1@\n"
+    "0 @I2@ INDI\n1 NAME Bob /Ash/\n1 SEX M\n1 FAMS @F1@\n"
+    "0 @I3@ INDI\n1 NAME Cid /Ash/\n1 FAMC @F1@\n"
+    "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n"
+    "0 @S1@ SOUR\n1 TITL Book\n";
+
+// One random edit through the store's and fields' own operations, as the lists and panels make.
+void randomEdit(GCFile& ged, std::mt19937& rng, int& counter) {
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const int total = ged.numRecords();
+    FieldPtr record = total ? ged.recordAtIndex(pick(total)) : nullptr;
+    switch (pick(8)) {
+        case 0:
+            if (record && record->numSubfields())
+                record->subfieldAtIndex(pick(record->numSubfields()))
+                    ->setFieldValue("v" + std::to_string(counter++));
+            break;
+        case 1:
+            if (record && record->numSubfields())
+                record->subfieldAtIndex(pick(record->numSubfields()))
+                    ->setFieldType(std::string("NOTE"));
+            break;
+        case 2:
+            if (record) record->addSubfield(std::string("NOTE"), "n" + std::to_string(counter++));
+            break;
+        case 3:
+            if (record && record->numSubfields())
+                record->removeSubfield(record->subfieldAtIndex(pick(record->numSubfields())));
+            break;
+        case 4: {
+            FieldPtr indi =
+                ged.addRecord(std::string("INDI"), "@N" + std::to_string(counter++) + "@");
+            indi->addSubfield(std::string("NAME"), std::string("New /Person/"))
+                ->addSubfield(std::string("GIVN"), std::string("New"));
+            break;
+        }
+        case 5:
+            if (record && record->fieldType() != "HEAD") ged.removeRecord(record);
+            break;
+        case 6:
+            if (record && record->numSubfields() > 1) {
+                auto lines = record->subfields();
+                std::reverse(lines.begin(), lines.end());
+                record->setSubfields(lines);
+            }
+            break;
+        case 7:
+            if (record) {
+                FieldPtr copy = GCFile::makeRecord(record->type(), record->value());
+                copy->addSubfield(std::string("NOTE"), std::string("replaced"));
+                ged.replaceRecord(record, copy);
+            }
+            break;
+    }
+}
+
+void checkRoundTrip(GCFile& ged, unsigned seed, int edits) {
+    ChangeJournal journal;
+    ChangeJournal::setCurrent(&journal);
+    ged.setJournaled(true);
+    const std::string original = ged.fileText();
+    std::mt19937 rng(seed);
+    int counter = 0;
+    std::vector<std::shared_ptr<ChangeSet>> steps;
+    for (int i = 0; i < edits; ++i) {
+        randomEdit(ged, rng, counter);
+        if (rng() % 3 == 0 && !journal.empty()) steps.push_back(journal.take());
+    }
+    if (!journal.empty()) steps.push_back(journal.take());
+    const std::string edited = ged.fileText();
+    ASSERT_TRUE(journal.empty()) << "saving records nothing";
+    std::vector<std::shared_ptr<ChangeSet>> redo;
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) redo.push_back((*it)->revert());
+    EXPECT_EQ(ged.fileText(), original) << "seed " << seed;
+    for (auto it = redo.rbegin(); it != redo.rend(); ++it) (*it)->revert();
+    EXPECT_EQ(ged.fileText(), edited) << "seed " << seed;
+    EXPECT_TRUE(journal.empty());
+    ChangeJournal::setCurrent(nullptr);
+}
+
+}  // namespace
+
+TEST(UndoJournal, RandomEditsUndoAndRedoExactly) {
+    for (unsigned seed : {1u, 2u, 3u, 42u, 1234u}) {
+        GCFile ged;
+        ged.loadText(kSmall);
+        checkRoundTrip(ged, seed, 1000);
+    }
+}
+
+TEST(UndoJournal, SampleFilesUndoAndRedoExactly) {
+    int found = 0;
+    for (const char* name : {"kennedy.ged", "555SAMPLE.GED", "royal92.ged"}) {
+        const std::string path = std::string("/work/shared/samples/") + name;
+        if (!std::filesystem::exists(path)) continue;
+        ++found;
+        GCFile ged(path);
+        ASSERT_TRUE(ged.readOk()) << name;
+        checkRoundTrip(ged, 7, 1000);
+    }
+    if (!found) GTEST_SKIP() << "no sample files";
+}
+
+TEST(UndoJournal, DeletedPersonComesBackWithLinksAndLookups) {
+    GCFile ged;
+    ged.loadText(kSmall);
+    ged.buildLabelIndex();
+    ChangeJournal journal;
+    ChangeJournal::setCurrent(&journal);
+    ged.setJournaled(true);
+    const std::string before = ged.fileText();
+    ged.removeRecord(ged.recordWithLabel("@I2@"));
+    EXPECT_EQ(ged.indiWithLabel("@I2@"), nullptr);
+    auto step = journal.take();
+    auto redo = step->revert();
+    EXPECT_EQ(ged.fileText(), before);
+    ASSERT_NE(ged.indiWithLabel("@I2@"), nullptr);
+    EXPECT_TRUE(ged.holdsRecord(ged.indiWithLabel("@I2@")));
+    redo->revert();
+    EXPECT_EQ(ged.indiWithLabel("@I2@"), nullptr);
+    ChangeJournal::setCurrent(nullptr);
+}
+
+TEST(UndoJournal, NothingIsRecordedWhilePausedOrForAStoreWithoutJournal) {
+    ChangeJournal journal;
+    ChangeJournal::setCurrent(&journal);
+    GCFile other;  // not journaled: reading and record changes leave no trace
+    other.loadText(kSmall);
+    other.addRecord(std::string("NOTE"), std::string("@N1@"));
+    other.recordWithLabel("@I1@")->setFieldValue(std::string("@I9@"));
+    EXPECT_TRUE(journal.empty());
+    {
+        ChangeJournal::Pause pause;
+        auto f = GCFile::makeRecord(std::string("NOTE"), std::nullopt);
+        f->addSubfield(std::string("CONT"), std::string("x"));
+        EXPECT_TRUE(journal.empty());
+    }
+    ChangeJournal::setCurrent(nullptr);
+}
+
+TEST(UndoJournal, AFieldThatIsGoneIsSkipped) {
+    ChangeJournal journal;
+    ChangeJournal::setCurrent(&journal);
+    std::shared_ptr<ChangeSet> step;
+    {
+        auto loose = GCFile::makeRecord(std::string("NOTE"), std::string("a"));
+        loose->setFieldValue(std::string("b"));
+        step = journal.take();
+    }
+    EXPECT_FALSE(step->empty());
+    step->revert();  // must not touch the freed field
+    ChangeJournal::setCurrent(nullptr);
+}
