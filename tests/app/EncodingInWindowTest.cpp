@@ -9,6 +9,16 @@
 
 namespace {
 
+// ASCII text as UTF-16 little-endian with its byte-order mark.
+std::string utf16le(const std::string& ascii) {
+    std::string out = "\xff\xfe";
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
 class EncodingInWindowTest : public AppFixture {
 protected:
     static std::string fixtureBytes() {
@@ -65,7 +75,7 @@ TEST_F(EncodingInWindowTest, TheStatusBarNamesEveryEncodingRead) {
         {"plain.ged", "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Lee/\n0 TRLR\n", "Encoding: UTF-8"},
         {"bom.ged", "\xef\xbb\xbf" "0 HEAD\n0 TRLR\n", "Encoding: UTF-8 with byte-order mark"},
         {"cp1252.ged", "0 HEAD\n0 @I1@ INDI\n1 NAME Ren\xe9 /Lee/\n0 TRLR\n", "Encoding: Windows-1252"},
-        {"utf16.ged", std::string("\xff\xfe" "0\0 \0H\0E\0A\0D\0\n\0", 18), "Encoding: UTF-16 LE"},
+        {"utf16.ged", utf16le("0 HEAD\n0 TRLR\n"), "Encoding: UTF-16 LE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
