@@ -255,14 +255,7 @@ void ImageViewerController::buttonMinusHasBeenClicked() {
     const FieldPtr link = selectedItem();
     if (!record || !link || !isLink(*link)) return;
     // The owner is the line the link sits under in the outline: an event, or another link.
-    const int level = imageOutline->levelForRow(row);
-    FieldPtr owner = record;
-    for (int r = row - 1; level > 0 && r >= 0; --r) {
-        if (imageOutline->levelForRow(r) < level) {
-            owner = fieldOf(imageOutline->itemAtRow(r));
-            break;
-        }
-    }
+    const FieldPtr owner = panels::parentInOutline(*imageOutline, row, record);
     owner->removeSubfield(link);
     imageOutline->setFocus();
     shown_.contentChanged();

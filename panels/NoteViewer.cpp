@@ -240,14 +240,7 @@ void NoteViewerController::handleDeleteNote() {
     const FieldPtr note = selectedItem();
     if (!record || !note || !isNote(*note)) return;
     // The owner is the line the note sits under in the outline: an event, or another note.
-    const int level = note_outline->levelForRow(row);
-    FieldPtr owner = record;
-    for (int r = row - 1; level > 0 && r >= 0; --r) {
-        if (note_outline->levelForRow(r) < level) {
-            owner = fieldOf(note_outline->itemAtRow(r));
-            break;
-        }
-    }
+    const FieldPtr owner = panels::parentInOutline(*note_outline, row, record);
     owner->removeSubfield(note);
     note_outline->setFocus();
     shown_.contentChanged();

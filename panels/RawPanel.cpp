@@ -143,14 +143,7 @@ void RawPanelController::handleDeleteFieldButton() {
     const FieldPtr line = fieldOf(raw_outline->itemAtRow(row));
     if (!line || isLinkLine(*line)) return;
     // The parent is the row above with a lower level: the outline shows the line where it sits.
-    const int level = raw_outline->levelForRow(row);
-    FieldPtr parent = record;
-    for (int r = row - 1; level > 0 && r >= 0; --r) {
-        if (raw_outline->levelForRow(r) < level) {
-            parent = fieldOf(raw_outline->itemAtRow(r));
-            break;
-        }
-    }
+    const FieldPtr parent = panels::parentInOutline(*raw_outline, row, record);
     parent->removeSubfield(line);
     raw_outline->reloadData();
     shown_.contentChanged();

@@ -62,4 +62,11 @@ bool hasLinesUnder(const std::shared_ptr<void>& item, std::string_view tag) {
     return item && fieldOf(item)->subfieldWithType(tag) != nullptr;
 }
 
+FieldPtr parentInOutline(OutlineView& outline, int row, const FieldPtr& top) {
+    const int level = outline.levelForRow(row);
+    for (int r = row - 1; level > 0 && r >= 0; --r)
+        if (outline.levelForRow(r) < level) return fieldOf(outline.itemAtRow(r));
+    return top;
+}
+
 }  // namespace panels

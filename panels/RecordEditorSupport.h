@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GCFile.h"
+#include "OutlineView.h"
 #include "RecordPanel.h"
 #include "sourceLine.h"
 #include "sourceSelectorController.h"
@@ -47,6 +48,10 @@ int numberOfLinesUnder(const std::vector<FieldPtr>& rows, const std::shared_ptr<
 std::shared_ptr<void> lineUnder(const std::vector<FieldPtr>& rows, int index,
                                 const std::shared_ptr<void>& item, std::string_view tag);
 bool hasLinesUnder(const std::shared_ptr<void>& item, std::string_view tag);
+
+// The line that the line of `row` sits under, as the outline shows it: the nearest row above
+// with a lower level, or `top` for a row at the top level.
+FieldPtr parentInOutline(OutlineView& outline, int row, const FieldPtr& top);
 
 // The chooser as one panel uses it. The sheet's end reports a source only when OK chose a
 // source of the document that the panel still shows; a sheet left open while the panel is
