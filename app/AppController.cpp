@@ -47,7 +47,8 @@ void AppController::applicationDidFinishLaunching() {
     documents.setDocumentFactory([] { return std::make_unique<MyDocument>(); }, "ged");
     if (opensCommandLineFiles_) {
         const QStringList arguments = QCoreApplication::arguments();
-        for (qsizetype i = 1; i < arguments.size(); ++i) files_.push_back(arguments[i].toStdString());
+        for (qsizetype i = 1; i < arguments.size(); ++i)
+            files_.push_back(arguments[i].toStdString());
     }
     if (files_.empty()) {
         documents.newDocument();
@@ -76,7 +77,9 @@ void AppController::documentClosed() {
     });
 }
 
-void AppController::handleShowPrefs() { PrefsController::sharedPrefs().showPrefs(); }
+void AppController::handleShowPrefs() {
+    PrefsController::sharedPrefs().showPrefs();
+}
 
 void AppController::handleDescendantsGEDCOM() {
     if (MyDocument* document = MyDocument::current()) document->handleDescendantsGEDCOM();

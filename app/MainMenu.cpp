@@ -43,9 +43,9 @@ void fillRecentMenu(QMenu* menu) {
         const QString file = QString::fromStdString(path);
         QAction* item = menu->addAction(QFileInfo(file).fileName());
         item->setToolTip(file);
-        QObject::connect(item, &QAction::triggered, menu,
-                         [path] { DocumentController::sharedDocumentController()
-                                      .openDocumentWithContentsOfFile(path); });
+        QObject::connect(item, &QAction::triggered, menu, [path] {
+            DocumentController::sharedDocumentController().openDocumentWithContentsOfFile(path);
+        });
     }
     if (!recent.empty()) menu->addSeparator();
     QAction* clear = menu->addAction(QObject::tr("Clear Menu"));
@@ -67,8 +67,10 @@ void AppController::buildMenuBar(DocumentWindow& window) {
     auto& documents = DocumentController::sharedDocumentController();
 
     QMenu* file = bar->addMenu(QObject::tr("&File"));
-    addItem(file, QObject::tr("&New"), QKeySequence::New, [&documents] { documents.newDocument(); });
-    addItem(file, QObject::tr("&Open..."), QKeySequence::Open, [&documents] { documents.openDocument(); });
+    addItem(file, QObject::tr("&New"), QKeySequence::New,
+            [&documents] { documents.newDocument(); });
+    addItem(file, QObject::tr("&Open..."), QKeySequence::Open,
+            [&documents] { documents.openDocument(); });
     QMenu* recent = file->addMenu(QObject::tr("Open &Recent"));
     QObject::connect(recent, &QMenu::aboutToShow, recent, [recent] { fillRecentMenu(recent); });
     file->addSeparator();
@@ -78,9 +80,10 @@ void AppController::buildMenuBar(DocumentWindow& window) {
     addItem(file, QObject::tr("&Save"), QKeySequence::Save, [w] {
         if (MyDocument* document = documentOf(w)) document->saveDocument();
     });
-    addItem(file, QObject::tr("Save &As..."), standardOr(QKeySequence::SaveAs, "Ctrl+Shift+S"), [w] {
-        if (MyDocument* document = documentOf(w)) document->saveDocumentAs();
-    });
+    addItem(file, QObject::tr("Save &As..."), standardOr(QKeySequence::SaveAs, "Ctrl+Shift+S"),
+            [w] {
+                if (MyDocument* document = documentOf(w)) document->saveDocumentAs();
+            });
     addItem(file, QObject::tr("Re&vert to Saved"), {}, [w] {
         if (MyDocument* document = documentOf(w)) document->revertDocumentToSaved();
     });
@@ -124,7 +127,8 @@ void AppController::buildMenuBar(DocumentWindow& window) {
     addItem(edit, QObject::tr("Delete Family"), {}, onDocument(&MyDocument::handleDeleteFam));
     addItem(edit, QObject::tr("Delete Source"), {}, onDocument(&MyDocument::handleDeleteSource));
     edit->addSeparator();
-    addItem(edit, QObject::tr("&Find"), QKeySequence::Find, onDocument(&MyDocument::focusSearchField));
+    addItem(edit, QObject::tr("&Find"), QKeySequence::Find,
+            onDocument(&MyDocument::focusSearchField));
     edit->addSeparator();
     addItem(edit, QObject::tr("&Preferences..."), standardOr(QKeySequence::Preferences, "Ctrl+,"),
             [this] { handleShowPrefs(); });
@@ -139,10 +143,12 @@ void AppController::buildMenuBar(DocumentWindow& window) {
         });
 
     QMenu* reports = bar->addMenu(QObject::tr("&Reports"));
-    addItem(reports, QObject::tr("&Descendants Report..."), {}, [this] { handleDescendantReport(); });
+    addItem(reports, QObject::tr("&Descendants Report..."), {},
+            [this] { handleDescendantReport(); });
     addItem(reports, QObject::tr("&Ancestors Report..."), {}, [this] { handleAncestorsReport(); });
     reports->addSeparator();
-    addItem(reports, QObject::tr("Descendants &GEDCOM..."), {}, [this] { handleDescendantsGEDCOM(); });
+    addItem(reports, QObject::tr("Descendants &GEDCOM..."), {},
+            [this] { handleDescendantsGEDCOM(); });
     addItem(reports, QObject::tr("Ancestors G&EDCOM..."), {}, [this] { handleAncestorsGEDCOM(); });
 
     QMenu* panels = bar->addMenu(QObject::tr("&Panels"));
@@ -170,6 +176,7 @@ void AppController::buildMenuBar(DocumentWindow& window) {
     // A panel that is not built yet has nothing to show.
     QObject::connect(panels, &QMenu::aboutToShow, panels, [panels] {
         for (QAction* action : panels->actions())
-            action->setEnabled(PanelHub::shared().exists(static_cast<PanelKind>(action->data().toInt())));
+            action->setEnabled(
+                PanelHub::shared().exists(static_cast<PanelKind>(action->data().toInt())));
     });
 }

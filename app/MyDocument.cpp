@@ -1,11 +1,11 @@
 #include "MyDocument.h"
 
 #include <QLabel>
-#include <QPointer>
-#include <QTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUndoStack>
 #include <chrono>
 #include <thread>
@@ -20,11 +20,11 @@
 #include "OutlineView.h"
 #include "PanelHub.h"
 #include "TableView.h"
+#include "descOutlineController.h"
 #include "famTableDataSource.h"
 #include "indiTableDataSource.h"
-#include "sourceTableDataSource.h"
-#include "descOutlineController.h"
 #include "sourceSelectorController.h"
+#include "sourceTableDataSource.h"
 
 namespace {
 
@@ -79,7 +79,8 @@ MyDocument::~MyDocument() {
 }
 
 MyDocument* MyDocument::current() {
-    return dynamic_cast<MyDocument*>(DocumentController::sharedDocumentController().currentDocument());
+    return dynamic_cast<MyDocument*>(
+        DocumentController::sharedDocumentController().currentDocument());
 }
 
 bool MyDocument::readFromFile(const std::string& path, const std::string&, std::string& error) {
@@ -154,7 +155,8 @@ void MyDocument::loadWindow(DocumentWindow& window) {
     QObject::connect(famSearchField, &QLineEdit::textChanged, famSearchField,
                      [this] { handleFilterFamilies(); });
     auto wire = [this](QPushButton* button, void (MyDocument::*command)()) {
-        QObject::connect(button, &QPushButton::clicked, button, [this, command] { (this->*command)(); });
+        QObject::connect(button, &QPushButton::clicked, button,
+                         [this, command] { (this->*command)(); });
     };
     wire(addIndiButton, &MyDocument::handleAddIndi);
     wire(deleteIndiButton, &MyDocument::handleDeleteIndi);
@@ -199,8 +201,8 @@ void MyDocument::writeEncoding() {
 void MyDocument::reportUndefinedBytes() {
     const size_t count = ged_->undefinedBytes();
     const std::string title = "The document \xe2\x80\x9c" + displayName() + "\xe2\x80\x9d holds " +
-                              std::to_string(count) + (count == 1 ? " byte" : " bytes") +
-                              " that " + ged_->encodingName() + " does not define.";
+                              std::to_string(count) + (count == 1 ? " byte" : " bytes") + " that " +
+                              ged_->encodingName() + " does not define.";
     // Shown once the window is up, as a sheet on it.
     QPointer<DocumentWindow> shown(window());
     QTimer::singleShot(0, window(), [shown, title] {
@@ -212,11 +214,11 @@ void MyDocument::reportUndefinedBytes() {
 
 void MyDocument::writeCounters() {
     if (indiMessageText && indiDataSource_)
-        indiMessageText->setText(QString::fromStdString(
-            counted(indiDataSource_->numberTotal(), "person", "people")));
+        indiMessageText->setText(
+            QString::fromStdString(counted(indiDataSource_->numberTotal(), "person", "people")));
     if (famMessageText && famDataSource_)
-        famMessageText->setText(QString::fromStdString(
-            counted(famDataSource_->numberTotal(), "family", "families")));
+        famMessageText->setText(
+            QString::fromStdString(counted(famDataSource_->numberTotal(), "family", "families")));
 }
 
 void MyDocument::startHistory() {
@@ -328,7 +330,9 @@ FieldPtr MyDocument::followedRecord() const {
     return currentIndi_;
 }
 
-void MyDocument::documentDidBecomeMain() { PanelHub::shared().documentBecameFront(*this); }
+void MyDocument::documentDidBecomeMain() {
+    PanelHub::shared().documentBecameFront(*this);
+}
 
 void MyDocument::commitEditing() {
     if (indiTable) indiTable->commitEditing();
@@ -432,28 +436,35 @@ void MyDocument::handleFilterIndividuals() {
     if (!indiDataSource_) return;
     indiDataSource_->filterWithString(indiSearchField->text().toStdString());
     indiTable->reloadData();
-    indiMessageText->setText(QString::fromStdString(
-        std::to_string(indiDataSource_->numberDisplayed()) + " of " +
-        std::to_string(indiDataSource_->numberTotal()) + " people"));
+    indiMessageText->setText(
+        QString::fromStdString(std::to_string(indiDataSource_->numberDisplayed()) + " of " +
+                               std::to_string(indiDataSource_->numberTotal()) + " people"));
 }
 
 void MyDocument::handleFilterFamilies() {
     if (!famDataSource_) return;
     famDataSource_->filterWithString(famSearchField->text().toStdString());
     famTable->reloadData();
-    famMessageText->setText(QString::fromStdString(
-        std::to_string(famDataSource_->numberDisplayed()) + " of " +
-        std::to_string(famDataSource_->numberTotal()) + " families"));
+    famMessageText->setText(
+        QString::fromStdString(std::to_string(famDataSource_->numberDisplayed()) + " of " +
+                               std::to_string(famDataSource_->numberTotal()) + " families"));
 }
 
 void MyDocument::focusSearchField() {
     if (!mainTabView) return;
     QLineEdit* field = nullptr;
     switch (mainTabView->currentIndex()) {
-        case 0: field = indiSearchField; break;
-        case 1: field = famSearchField; break;
-        case 2: field = sourceSearchField; break;
-        default: break;
+        case 0:
+            field = indiSearchField;
+            break;
+        case 1:
+            field = famSearchField;
+            break;
+        case 2:
+            field = sourceSearchField;
+            break;
+        default:
+            break;
     }
     if (!field) return;
     field->setFocus(Qt::ShortcutFocusReason);

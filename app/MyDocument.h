@@ -31,14 +31,16 @@ class descOutlineController;
 
 class MyDocument : public RecordDocument {
 public:
-    MyDocument();   // a new document from the built-in template
+    MyDocument();  // a new document from the built-in template
     ~MyDocument() override;
 
     // The front document, or null.
     static MyDocument* current();
 
-    bool readFromFile(const std::string& path, const std::string& typeName, std::string& error) override;
-    bool writeToFile(const std::string& path, const std::string& typeName, std::string& error) override;
+    bool readFromFile(const std::string& path, const std::string& typeName,
+                      std::string& error) override;
+    bool writeToFile(const std::string& path, const std::string& typeName,
+                     std::string& error) override;
     std::string windowNibName() const override { return "MyDocument"; }
     void loadWindow(DocumentWindow& window) override;
     void windowControllerDidLoadNib(DocumentWindow& window) override;

@@ -70,7 +70,8 @@ void loadMyDocumentWindow(MyDocument& doc, DocumentWindow& window) {
     {
         auto* page = new QWidget;
         auto* box = new QVBoxLayout(page);
-        doc.indiSearchField = makeSearchField(QObject::tr("Surname begins with"), "indiSearchField");
+        doc.indiSearchField =
+            makeSearchField(QObject::tr("Surname begins with"), "indiSearchField");
         doc.indiTable = new TableView;
         setUpTable(doc.indiTable, "indiTable");
         indiTableDataSource::addTableColumns(*doc.indiTable);

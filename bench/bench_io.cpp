@@ -83,17 +83,28 @@ void BM_Save(benchmark::State& state) {
     store.setPath(path + ".saved");
     for (auto _ : state) benchmark::DoNotOptimize(store.saveToFile());
     std::filesystem::remove(path + ".saved");
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
 
-BENCHMARK(BM_Read)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Read)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 BENCHMARK(BM_ReadAnsel)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
-BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Save)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 }  // namespace
 
@@ -107,9 +118,11 @@ int main(int argc, char** argv) {
             GCFile store(path);
             const long after = peakRssKiB();
             const double bytes = static_cast<double>(std::filesystem::file_size(path));
-            std::printf("%s: %d records, file %.1f MB, peak RSS %.1f MB (%.2f bytes per input byte, %.2f above start)\n",
-                        path.c_str(), store.numRecords(), bytes / 1e6, after / 1024.0, after * 1024.0 / bytes,
-                        (after - before) * 1024.0 / bytes);
+            std::printf(
+                "%s: %d records, file %.1f MB, peak RSS %.1f MB (%.2f bytes per input byte, %.2f "
+                "above start)\n",
+                path.c_str(), store.numRecords(), bytes / 1e6, after / 1024.0,
+                after * 1024.0 / bytes, (after - before) * 1024.0 / bytes);
             return 0;
         }
     }

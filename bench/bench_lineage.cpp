@@ -22,8 +22,10 @@ const std::string& benchFile() {
         std::string p = "/tmp/kinloom-bench-100k.ged";
         if (!std::filesystem::exists(p)) {
             // The generator lives beside the repository: ../shared/tools.
-            auto gen = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared/tools/gen_gedcom.py";
-            std::string cmd = "python3 " + gen.string() + " --people 100000 --seed 1 " + p + " 2>/dev/null";
+            auto gen = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+                       "shared/tools/gen_gedcom.py";
+            std::string cmd =
+                "python3 " + gen.string() + " --people 100000 --seed 1 " + p + " 2>/dev/null";
             if (std::system(cmd.c_str()) != 0) std::cerr << "could not generate " << p << "\n";
         }
         return p;
@@ -50,7 +52,10 @@ void BM_OpenAsDocument(benchmark::State& state) {
         benchmark::DoNotOptimize(store->numRecords());
     }
 }
-BENCHMARK(BM_OpenAsDocument)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenAsDocument)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // @I1@ of the generated file is an early founder with a small lineage, so the largest lineages
 // are measured too: the founder (among the first 2,000 people) with the largest descendants
@@ -97,10 +102,12 @@ void lineageBench(benchmark::State& state, Body body) {
 }
 
 void BM_DescendantsReport(benchmark::State& state) {
-    lineageBench(state, [](const INDI& p, const GCFile& s) { return p.descendantReportText(s, 0); });
+    lineageBench(state,
+                 [](const INDI& p, const GCFile& s) { return p.descendantReportText(s, 0); });
 }
 void BM_AncestorsReport(benchmark::State& state) {
-    lineageBench(state, [](const INDI& p, const GCFile& s) { return p.ancestorsReportText(s, ""); });
+    lineageBench(state,
+                 [](const INDI& p, const GCFile& s) { return p.ancestorsReportText(s, ""); });
 }
 void BM_DescendantsExtract(benchmark::State& state) {
     lineageBench(state, [](const INDI& p, const GCFile& s) { return p.descendantsGEDCOM(s); });
@@ -109,10 +116,30 @@ void BM_AncestorsExtract(benchmark::State& state) {
     lineageBench(state, [](const INDI& p, const GCFile& s) { return p.ancestorsGEDCOM(s); });
 }
 // Argument: 0 = @I1@, 1 = the founder with the largest descendants, 2 = the last person.
-BENCHMARK(BM_DescendantsReport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DescendantsExtract)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_AncestorsReport)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_AncestorsExtract)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DescendantsReport)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DescendantsExtract)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_AncestorsReport)
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_AncestorsExtract)
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -7,9 +7,9 @@
 
 struct CliCommand {
     const char* name;
-    const char* usage;     // arguments after the command name, e.g. "FILE OUT"
-    const char* summary;   // one line for --help
-    int (*run)(const std::vector<std::string>& args);   // args after the command name
+    const char* usage;    // arguments after the command name, e.g. "FILE OUT"
+    const char* summary;  // one line for --help
+    int (*run)(const std::vector<std::string>& args);  // args after the command name
 };
 
 // Adds a command; used by the static registrars of the command files.

@@ -103,7 +103,8 @@ int runHtml(const std::vector<std::string>& args) {
     }
     StderrProgress progress;
     SiteWriter writer(*store, settings, &progress);
-    if (!writer.exportHTML(folder)) return cliFail("the web site was not completed: " + writer.error());
+    if (!writer.exportHTML(folder))
+        return cliFail("the web site was not completed: " + writer.error());
     return 0;
 }
 

@@ -12,7 +12,8 @@ using TextBuilder = std::string (*)(const GCFile&, const IndiPtr&, Lineage);
 
 int runLineage(const CliCommand& command, TextBuilder build, LineageFile file,
                const std::vector<std::string>& args) {
-    if (args.size() != 4 || (args[0] != "descendants" && args[0] != "ancestors")) return cliUsage(command);
+    if (args.size() != 4 || (args[0] != "descendants" && args[0] != "ancestors"))
+        return cliUsage(command);
     const Lineage kind = args[0] == "descendants" ? Lineage::Descendants : Lineage::Ancestors;
     if (auto refused = refuseOutputOverInput(args[3], args[1])) return *refused;
     std::string error;
@@ -29,12 +30,13 @@ int runLineage(const CliCommand& command, TextBuilder build, LineageFile file,
 int runReport(const std::vector<std::string>& args);
 int runExtract(const std::vector<std::string>& args);
 
-const CliCommand reportCommand{"report", "descendants|ancestors FILE LABEL OUT.txt",
-                               "write the descendants or ancestors text report of the person LABEL (such as @I1@)",
-                               runReport};
-const CliCommand extractCommand{"extract", "descendants|ancestors FILE LABEL OUT.ged",
-                                "write the descendants or ancestors of the person LABEL (such as @I1@) as a GEDCOM file",
-                                runExtract};
+const CliCommand reportCommand{
+    "report", "descendants|ancestors FILE LABEL OUT.txt",
+    "write the descendants or ancestors text report of the person LABEL (such as @I1@)", runReport};
+const CliCommand extractCommand{
+    "extract", "descendants|ancestors FILE LABEL OUT.ged",
+    "write the descendants or ancestors of the person LABEL (such as @I1@) as a GEDCOM file",
+    runExtract};
 
 int runReport(const std::vector<std::string>& args) {
     return runLineage(reportCommand, &reportFileText, LineageFile::Report, args);

@@ -10,10 +10,11 @@ namespace {
 
 int runMergeCommand(const std::vector<std::string>& args);
 
-const CliCommand command{"merge", "FILE OTHER OUT --conflicts keep-original|replace|keep-both",
-                         "merge the records of OTHER into FILE and save the result as OUT, settling every "
-                         "conflicting label by the policy",
-                         runMergeCommand};
+const CliCommand command{
+    "merge", "FILE OTHER OUT --conflicts keep-original|replace|keep-both",
+    "merge the records of OTHER into FILE and save the result as OUT, settling every "
+    "conflicting label by the policy",
+    runMergeCommand};
 
 class PolicyResolver : public MergeResolver {
 public:
@@ -30,10 +31,15 @@ int runMergeCommand(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--conflicts" && i + 1 < args.size()) {
             const std::string& p = args[++i];
-            if (p == "keep-original") policy = MergeAnswer::KeepOriginal;
-            else if (p == "replace") policy = MergeAnswer::ReplaceOriginal;
-            else if (p == "keep-both") policy = MergeAnswer::KeepBoth;
-            else return cliFail("unknown conflict policy '" + p + "' (keep-original, replace or keep-both)");
+            if (p == "keep-original")
+                policy = MergeAnswer::KeepOriginal;
+            else if (p == "replace")
+                policy = MergeAnswer::ReplaceOriginal;
+            else if (p == "keep-both")
+                policy = MergeAnswer::KeepBoth;
+            else
+                return cliFail("unknown conflict policy '" + p +
+                               "' (keep-original, replace or keep-both)");
         } else if (args[i].starts_with("--")) {
             return cliUsage(command);
         } else {
@@ -59,10 +65,11 @@ int runMergeCommand(const std::vector<std::string>& args) {
 
     document->setPath(positional[2]);
     if (!document->saveToFile())
-        return cliFail("cannot write " + positional[2] + ": " + document->saveError().value_or("unknown error"));
-    std::cout << "added: " << counts.added << "\nidentical: " << counts.skipped << "\nconflicts: " << counts.conflicts
-              << " (kept " << counts.keptOriginal << ", replaced " << counts.replaced << ", kept both "
-              << counts.keptBoth << ")\n";
+        return cliFail("cannot write " + positional[2] + ": " +
+                       document->saveError().value_or("unknown error"));
+    std::cout << "added: " << counts.added << "\nidentical: " << counts.skipped
+              << "\nconflicts: " << counts.conflicts << " (kept " << counts.keptOriginal
+              << ", replaced " << counts.replaced << ", kept both " << counts.keptBoth << ")\n";
     return 0;
 }
 

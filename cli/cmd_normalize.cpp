@@ -6,9 +6,9 @@ namespace {
 
 int runNormalize(const std::vector<std::string>& args);
 
-const CliCommand command{"normalize", "FILE OUT",
-                         "open FILE as the editor does (children and events in order) and save it to OUT",
-                         runNormalize};
+const CliCommand command{
+    "normalize", "FILE OUT",
+    "open FILE as the editor does (children and events in order) and save it to OUT", runNormalize};
 
 int runNormalize(const std::vector<std::string>& args) {
     if (args.size() != 2) return cliUsage(command);
@@ -17,7 +17,9 @@ int runNormalize(const std::vector<std::string>& args) {
     if (!store) return cliFail("cannot read " + args[0] + ": " + error);
     cliNoteUndefinedBytes(*store, args[0]);
     store->setPath(args[1]);
-    if (!store->saveToFile()) return cliFail("cannot write " + args[1] + ": " + store->saveError().value_or("unknown error"));
+    if (!store->saveToFile())
+        return cliFail("cannot write " + args[1] + ": " +
+                       store->saveError().value_or("unknown error"));
     return 0;
 }
 

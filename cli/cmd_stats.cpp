@@ -8,13 +8,16 @@ namespace {
 
 int runStats(const std::vector<std::string>& args);
 
-const CliCommand command{"stats", "FILE", "print the numbers of individuals, families, sources and other records",
+const CliCommand command{"stats", "FILE",
+                         "print the numbers of individuals, families, sources and other records",
                          runStats};
 
 int runStats(const std::vector<std::string>& args) {
     if (args.size() != 1) return cliUsage(command);
     auto store = std::make_unique<GCFile>(args[0]);
-    if (!store->readOk()) return cliFail("cannot read " + args[0] + ": " + store->readError().value_or("unknown error"));
+    if (!store->readOk())
+        return cliFail("cannot read " + args[0] + ": " +
+                       store->readError().value_or("unknown error"));
     cliNoteUndefinedBytes(*store, args[0]);
     std::cout << "individuals: " << store->numIndividuals() << "\n"
               << "families: " << store->numFamilies() << "\n"

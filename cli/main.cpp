@@ -25,7 +25,9 @@ bool registerCliCommand(const CliCommand& command) {
     return true;
 }
 
-const std::vector<CliCommand>& cliCommands() { return registry(); }
+const std::vector<CliCommand>& cliCommands() {
+    return registry();
+}
 
 int cliFail(const std::string& message) {
     std::cerr << "kinloom-cli: " << message << "\n";
@@ -70,7 +72,8 @@ int main(int argc, char** argv) {
     for (const CliCommand& c : cliCommands()) {
         if (name != c.name) continue;
         if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-            std::cout << "usage: kinloom-cli " << c.name << ' ' << c.usage << "\n" << c.summary << "\n";
+            std::cout << "usage: kinloom-cli " << c.name << ' ' << c.usage << "\n"
+                      << c.summary << "\n";
             return 0;
         }
         try {

@@ -4,7 +4,9 @@
 #include "RecordDocument.h"
 
 namespace {
-std::size_t slot(PanelKind kind) { return static_cast<std::size_t>(kind); }
+std::size_t slot(PanelKind kind) {
+    return static_cast<std::size_t>(kind);
+}
 
 constexpr PanelKind kFollowing[] = {PanelKind::ImageViewer, PanelKind::RawPanel,
                                     PanelKind::EventViewer, PanelKind::NoteViewer};
@@ -17,12 +19,18 @@ PanelHub& PanelHub::shared() {
 
 const char* PanelHub::visibilityKey(PanelKind kind) {
     switch (kind) {
-        case PanelKind::IndiDetail: return "IndiPanelIsVisible";
-        case PanelKind::FamDetail: return "FamPanelIsVisible";
-        case PanelKind::EventViewer: return "EventPanelIsVisible";
-        case PanelKind::NoteViewer: return "NotePanelIsVisible";
-        case PanelKind::ImageViewer: return "ImagePanelIsVisible";
-        case PanelKind::RawPanel: return "RawPanelIsVisible";
+        case PanelKind::IndiDetail:
+            return "IndiPanelIsVisible";
+        case PanelKind::FamDetail:
+            return "FamPanelIsVisible";
+        case PanelKind::EventViewer:
+            return "EventPanelIsVisible";
+        case PanelKind::NoteViewer:
+            return "NotePanelIsVisible";
+        case PanelKind::ImageViewer:
+            return "ImagePanelIsVisible";
+        case PanelKind::RawPanel:
+            return "RawPanelIsVisible";
     }
     return "";
 }
@@ -33,7 +41,9 @@ void PanelHub::setAccessor(PanelKind kind, Accessor accessor) {
     from_[slot(kind)] = nullptr;
 }
 
-bool PanelHub::exists(PanelKind kind) const { return static_cast<bool>(accessors_[slot(kind)]); }
+bool PanelHub::exists(PanelKind kind) const {
+    return static_cast<bool>(accessors_[slot(kind)]);
+}
 
 RecordPanel* PanelHub::panel(PanelKind kind) {
     const Accessor& accessor = accessors_[slot(kind)];
@@ -56,12 +66,24 @@ void PanelHub::give(PanelKind kind, const RecordDocument* from, const FieldPtr& 
     if (!p) return;
     from_[slot(kind)] = record ? from : nullptr;
     switch (kind) {
-        case PanelKind::IndiDetail: p->updateWithIndi(std::dynamic_pointer_cast<INDI>(record)); break;
-        case PanelKind::FamDetail: p->updateWithFam(std::dynamic_pointer_cast<FAM>(record)); break;
-        case PanelKind::ImageViewer: p->setRecord(record); break;
-        case PanelKind::RawPanel: p->setDataField(record); break;
-        case PanelKind::EventViewer: p->updateWithRecord(record); break;
-        case PanelKind::NoteViewer: p->setField(record); break;
+        case PanelKind::IndiDetail:
+            p->updateWithIndi(std::dynamic_pointer_cast<INDI>(record));
+            break;
+        case PanelKind::FamDetail:
+            p->updateWithFam(std::dynamic_pointer_cast<FAM>(record));
+            break;
+        case PanelKind::ImageViewer:
+            p->setRecord(record);
+            break;
+        case PanelKind::RawPanel:
+            p->setDataField(record);
+            break;
+        case PanelKind::EventViewer:
+            p->updateWithRecord(record);
+            break;
+        case PanelKind::NoteViewer:
+            p->setField(record);
+            break;
     }
 }
 
@@ -85,7 +107,7 @@ void PanelHub::documentBecameFront(const RecordDocument& document) {
 
 void PanelHub::documentClosing(const RecordDocument& document) {
     // Only panels that show one of its records: the others keep what they show.
-    constexpr PanelKind order[] = {PanelKind::IndiDetail, PanelKind::FamDetail,
+    constexpr PanelKind order[] = {PanelKind::IndiDetail,  PanelKind::FamDetail,
                                    PanelKind::ImageViewer, PanelKind::RawPanel,
                                    PanelKind::EventViewer, PanelKind::NoteViewer};
     for (PanelKind kind : order)

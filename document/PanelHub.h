@@ -1,8 +1,8 @@
 #pragma once
 // The one place where documents reach the shared floating record panels.
 //
-//   RecordDocument --current records--> PanelHub --hooks--> the six shared panels (made on first use)
-//   the application --toggle / isVisible / visibility keys--> PanelHub
+//   RecordDocument --current records--> PanelHub --hooks--> the six shared panels (made on first
+//   use) the application --toggle / isVisible / visibility keys--> PanelHub
 //
 // The application puts each panel's shared accessor in place at launch; a kind without an
 // accessor has no panel: the calls for it do nothing and it reads as not visible. The hub

@@ -2,7 +2,9 @@
 
 namespace {
 
-std::string nameAndLifespan(const INDI& indi) { return indi.fullName() + " " + indi.lifespan(); }
+std::string nameAndLifespan(const INDI& indi) {
+    return indi.fullName() + " " + indi.lifespan();
+}
 
 }  // namespace
 

@@ -31,7 +31,9 @@ std::optional<std::string> surnameOf(const IndiPtr& spouse) {
     return spouse ? std::optional<std::string>(spouse->lastName()) : std::nullopt;
 }
 
-std::string nameOf(const IndiPtr& spouse) { return spouse ? spouse->fullName() : "---"; }
+std::string nameOf(const IndiPtr& spouse) {
+    return spouse ? spouse->fullName() : "---";
+}
 
 struct Column {
     const char* identifier;
@@ -80,7 +82,9 @@ void famTableDataSource::addTableColumns(TableView& tableView) {
         tableView.addTableColumn({c.identifier, c.title, c.width}).setEditable(false);
 }
 
-void famTableDataSource::refresh() { displayedFams_ = ged_->families(); }
+void famTableDataSource::refresh() {
+    displayedFams_ = ged_->families();
+}
 
 void famTableDataSource::filterWithString(const std::string& text) {
     const std::string prefix = lowerCaseText(text);
@@ -120,7 +124,9 @@ int famTableDataSource::indexOfFam(const FamPtr& fam) const {
     return -1;
 }
 
-int famTableDataSource::numberOfRowsInTableView(TableView&) { return numberDisplayed(); }
+int famTableDataSource::numberOfRowsInTableView(TableView&) {
+    return numberDisplayed();
+}
 
 ObjectValue famTableDataSource::objectValueForTableColumn(TableView&, const TableColumn& column,
                                                           int row) {

@@ -27,7 +27,7 @@ public:
     // descending true sorts in the plain order, false in reverse.
     void sortFamsUsingFieldId(const std::string& identifier, bool descending);
 
-    FamPtr famAtIndex(int row) const;        // null out of range
+    FamPtr famAtIndex(int row) const;         // null out of range
     int indexOfFam(const FamPtr& fam) const;  // -1 when not displayed
     int numberDisplayed() const { return static_cast<int>(displayedFams_.size()); }
     int numberTotal() const { return ged_->numFamilies(); }

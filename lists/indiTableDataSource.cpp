@@ -57,10 +57,14 @@ struct Column {
 const Column kColumns[] = {
     {"givenName", "Given name", 140, [](const INDI& p) -> ObjectValue { return p.firstName(); },
      [](INDI& p, const std::string& v) { setNamePartAndRebuild(p, "GIVN", v); },
-     [](const INDI& p) { return SortKey{p.firstName(), {}, {}, p.birthOrderKey()}; }},
+     [](const INDI& p) {
+         return SortKey{p.firstName(), {}, {}, p.birthOrderKey()};
+     }},
     {"surname", "Surname", 140, [](const INDI& p) -> ObjectValue { return p.lastName(); },
      [](INDI& p, const std::string& v) { setNamePartAndRebuild(p, "SURN", v); },
-     [](const INDI& p) { return SortKey{p.lastName(), p.firstName(), {}, p.birthOrderKey()}; }},
+     [](const INDI& p) {
+         return SortKey{p.lastName(), p.firstName(), {}, p.birthOrderKey()};
+     }},
     {"nameSuffix", "Suffix", 60, [](const INDI& p) -> ObjectValue { return p.nameSuffix(); },
      [](INDI& p, const std::string& v) { setNamePart(p, "NSFX", v); },
      [](const INDI& p) {
@@ -76,11 +80,17 @@ const Column kColumns[] = {
          if (v == "m" || v == "M") setSex(p, "M");
          if (v == "f" || v == "F") setSex(p, "F");
      },
-     [](const INDI& p) { return SortKey{p.sex(), p.lastName(), p.firstName(), p.birthOrderKey()}; }},
+     [](const INDI& p) {
+         return SortKey{p.sex(), p.lastName(), p.firstName(), p.birthOrderKey()};
+     }},
     {"birthDate", "Born", 110, [](const INDI& p) { return dateCell(p.birthDate()); }, nullptr,
-     [](const INDI& p) { return SortKey{{}, {}, {}, p.birthOrderKey()}; }},
+     [](const INDI& p) {
+         return SortKey{{}, {}, {}, p.birthOrderKey()};
+     }},
     {"deathDate", "Died", 110, [](const INDI& p) { return dateCell(p.deathDate()); }, nullptr,
-     [](const INDI& p) { return SortKey{{}, {}, {}, p.deathOrderKey()}; }},
+     [](const INDI& p) {
+         return SortKey{{}, {}, {}, p.deathOrderKey()};
+     }},
 };
 
 const Column* columnFor(const std::string& identifier) {
@@ -101,7 +111,8 @@ void indiTableDataSource::addTableColumns(TableView& tableView) {
         TableColumn& column = tableView.addTableColumn({c.identifier, c.title, c.width});
         // Dates are computed from events; their cells have nothing to edit.
         column.setEditable(c.edit != nullptr);
-        if (std::string_view(c.identifier) == "sex") column.setDataCell(TableColumn::DataCell::Image);
+        if (std::string_view(c.identifier) == "sex")
+            column.setDataCell(TableColumn::DataCell::Image);
     }
 }
 
@@ -110,7 +121,9 @@ void indiTableDataSource::setGED(GCFile& ged) {
     refresh();
 }
 
-void indiTableDataSource::refresh() { displayedIndividuals_ = ged_->individuals(); }
+void indiTableDataSource::refresh() {
+    displayedIndividuals_ = ged_->individuals();
+}
 
 void indiTableDataSource::filterWithString(const std::string& text) {
     const std::string prefix = lowerCaseText(text);
@@ -120,7 +133,8 @@ void indiTableDataSource::filterWithString(const std::string& text) {
     }
     displayedIndividuals_.clear();
     for (const IndiPtr& indi : ged_->individuals())
-        if (lists::beginsIgnoringCase(indi->lastName(), prefix)) displayedIndividuals_.push_back(indi);
+        if (lists::beginsIgnoringCase(indi->lastName(), prefix))
+            displayedIndividuals_.push_back(indi);
 }
 
 void indiTableDataSource::sortIndisUsingFieldId(const std::string& identifier, bool descending) {
@@ -140,7 +154,9 @@ int indiTableDataSource::indexOfIndi(const IndiPtr& indi) const {
     return -1;
 }
 
-int indiTableDataSource::numberOfRowsInTableView(TableView&) { return numberDisplayed(); }
+int indiTableDataSource::numberOfRowsInTableView(TableView&) {
+    return numberDisplayed();
+}
 
 ObjectValue indiTableDataSource::objectValueForTableColumn(TableView&, const TableColumn& column,
                                                            int row) {

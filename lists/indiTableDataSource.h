@@ -30,7 +30,7 @@ public:
     // descending true sorts in the plain order (A to Z, earliest first), false in reverse.
     void sortIndisUsingFieldId(const std::string& identifier, bool descending);
 
-    IndiPtr indiAtIndex(int row) const;       // null out of range
+    IndiPtr indiAtIndex(int row) const;          // null out of range
     int indexOfIndi(const IndiPtr& indi) const;  // -1 when not displayed
     int numberDisplayed() const { return static_cast<int>(displayedIndividuals_.size()); }
     int numberTotal() const { return ged_->numIndividuals(); }
@@ -42,8 +42,8 @@ public:
     int numberOfRowsInTableView(TableView& tableView) override;
     ObjectValue objectValueForTableColumn(TableView& tableView, const TableColumn& column,
                                           int row) override;
-    void setObjectValue(TableView& tableView, const std::string& value,
-                        const TableColumn& column, int row) override;
+    void setObjectValue(TableView& tableView, const std::string& value, const TableColumn& column,
+                        int row) override;
 
     // The sex column toggles instead of opening; every other column may open.
     bool shouldEditTableColumn(TableView& tableView, const TableColumn& column, int row) override;

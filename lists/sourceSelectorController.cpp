@@ -15,7 +15,9 @@ sourceSelectorController& sourceSelectorController::sharedSelector() {
     return *shared;
 }
 
-sourceSelectorController::sourceSelectorController(GCFile* ged) : ged_(ged) { initNib(); }
+sourceSelectorController::sourceSelectorController(GCFile* ged) : ged_(ged) {
+    initNib();
+}
 
 sourceSelectorController::~sourceSelectorController() {
     if (panel_) {
@@ -72,7 +74,9 @@ bool sourceSelectorController::beginSheet(QWidget* window, SourceSheetDelegate& 
     });
 }
 
-void sourceSelectorController::refresh() { sourceTable_->reloadData(); }
+void sourceSelectorController::refresh() {
+    sourceTable_->reloadData();
+}
 
 void sourceSelectorController::handleOK() {
     chosen_ = sourceAt(sourceTable_->selectedRow());
@@ -102,7 +106,8 @@ int sourceSelectorController::numberOfRowsInTableView(TableView&) {
 }
 
 ObjectValue sourceSelectorController::objectValueForTableColumn(TableView&,
-                                                                const TableColumn& column, int row) {
+                                                                const TableColumn& column,
+                                                                int row) {
     // The row count is the view's as of its last reload; another document may be in front now.
     FieldPtr source = sourceAt(row);
     return source ? lists::sourceCellText(*source, column.identifier()) : "---";

@@ -73,7 +73,8 @@ void sourceTableDataSource::awakeFromNib() {
     }
     if (sourceText) sourceText->setTextDidEndEditing([this] { textDidEndEditing(); });
     if (sourceSearchField)
-        connect(sourceSearchField, &QLineEdit::textChanged, this, [this] { handleFilterSources(); });
+        connect(sourceSearchField, &QLineEdit::textChanged, this,
+                [this] { handleFilterSources(); });
 }
 
 void sourceTableDataSource::refreshWithGED(GCFile& ged) {
@@ -112,9 +113,8 @@ void sourceTableDataSource::handleFilterSources() {
 
 void sourceTableDataSource::writeCounter() {
     if (!sourceMessageText || !ged_) return;
-    sourceMessageText->setText(QStringLiteral("%1 of %2 sources")
-                                   .arg(displayedSources_.size())
-                                   .arg(ged_->numSources()));
+    sourceMessageText->setText(
+        QStringLiteral("%1 of %2 sources").arg(displayedSources_.size()).arg(ged_->numSources()));
 }
 
 void sourceTableDataSource::selectSource(const FieldPtr& source) {
@@ -199,7 +199,8 @@ void sourceTableDataSource::textDidEndEditing() {
             lines.push_back(text.substr(start, end - start));
         lines.push_back(text.substr(start));
 
-        if (FieldPtr old = currentSource_->subfieldWithType("TEXT")) currentSource_->removeSubfield(old);
+        if (FieldPtr old = currentSource_->subfieldWithType("TEXT"))
+            currentSource_->removeSubfield(old);
         FieldPtr textLine = currentSource_->addSubfield("TEXT", std::string());
         textLine->setFieldValue(lines.front());
         for (size_t i = 1; i < lines.size(); ++i) textLine->addSubfield("CONT", lines[i]);

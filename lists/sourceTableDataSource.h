@@ -59,8 +59,8 @@ public:
     int numberOfRowsInTableView(TableView& tableView) override;
     ObjectValue objectValueForTableColumn(TableView& tableView, const TableColumn& column,
                                           int row) override;
-    void setObjectValue(TableView& tableView, const std::string& value,
-                        const TableColumn& column, int row) override;
+    void setObjectValue(TableView& tableView, const std::string& value, const TableColumn& column,
+                        int row) override;
     void selectionDidChange(TableView& tableView) override;
     void didClickTableColumn(TableView& tableView, const TableColumn& column) override;
     // The current source, wherever a sort or filter has put it.

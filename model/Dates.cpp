@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kShortMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr std::array<std::string_view, 12> kGedcomMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                             "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr std::array<std::string_view, 12> kShortMonths = {
+    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::array<std::string_view, 12> kGedcomMonths = {
+    "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 constexpr std::array<std::string_view, 12> kLongMonths = {
     "january", "february", "march",     "april",   "may",      "june",
     "july",    "august",   "september", "october", "november", "december"};
@@ -24,10 +24,16 @@ struct Token {
     size_t start;
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Case-insensitive (ASCII) equality with a word given in lower case; no allocation, since the
 // reader runs for every dated line of a file.
@@ -42,14 +48,15 @@ std::string_view withoutDot(std::string_view s) {
     return (s.size() > 1 && s.back() == '.') ? s.substr(0, s.size() - 1) : s;
 }
 
-constexpr std::array<std::string_view, 12> kLowerShortMonths = {"jan", "feb", "mar", "apr", "may", "jun",
-                                                                 "jul", "aug", "sep", "oct", "nov", "dec"};
+constexpr std::array<std::string_view, 12> kLowerShortMonths = {
+    "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
 
 // Month number 1..12 of JAN..DEC or January..December (any case, optional trailing dot), else 0.
 int monthOf(std::string_view token) {
     std::string_view w = withoutDot(token);
     for (size_t i = 0; i < 12; ++i)
-        if (equalsWord(w, kLowerShortMonths[i]) || equalsWord(w, kLongMonths[i])) return static_cast<int>(i) + 1;
+        if (equalsWord(w, kLowerShortMonths[i]) || equalsWord(w, kLongMonths[i]))
+            return static_cast<int>(i) + 1;
     return 0;
 }
 
@@ -74,7 +81,9 @@ std::optional<int> number(std::string_view s, int lo, int hi) {
     return v;
 }
 
-std::optional<int> day(std::string_view s) { return number(s, 1, 31); }
+std::optional<int> day(std::string_view s) {
+    return number(s, 1, 31);
+}
 
 // A year, optionally a dual year "1850/51" (the first is read).
 std::optional<int> year(std::string_view s) {
@@ -109,7 +118,9 @@ bool acceptableRest(std::string_view text, const Tokens& tokens, size_t next) {
     return rest.size() >= 2 && rest.front() == '(' && rest.back() == ')';
 }
 
-CalendarDate clamp(int y, int m, int d) { return CalendarDate{y, m, std::min(d, daysInMonth(y, m))}; }
+CalendarDate clamp(int y, int m, int d) {
+    return CalendarDate{y, m, std::min(d, daysInMonth(y, m))};
+}
 
 }  // namespace
 
@@ -129,12 +140,16 @@ std::optional<CalendarDate> dateWithNaturalLanguageString(std::string_view text)
         std::vector<Token> spill;
         size_t n = 0;
         void push_back(const Token& t) {
-            if (n < inline_.size()) inline_[n] = t;
-            else spill.push_back(t);
+            if (n < inline_.size())
+                inline_[n] = t;
+            else
+                spill.push_back(t);
             ++n;
         }
         size_t size() const { return n; }
-        const Token& operator[](size_t i) const { return i < inline_.size() ? inline_[i] : spill[i - inline_.size()]; }
+        const Token& operator[](size_t i) const {
+            return i < inline_.size() ? inline_[i] : spill[i - inline_.size()];
+        }
     } tokens;
     for (size_t i = 0; i < text.size();) {
         if (isBlank(text[i])) {
@@ -150,13 +165,16 @@ std::optional<CalendarDate> dateWithNaturalLanguageString(std::string_view text)
     while (k < tokens.size() && isQualifier(tokens[k].text)) ++k;
     if (k >= tokens.size()) return std::nullopt;
 
-    auto tok = [&](size_t i) -> std::string_view { return i < tokens.size() ? tokens[i].text : std::string_view(); };
+    auto tok = [&](size_t i) -> std::string_view {
+        return i < tokens.size() ? tokens[i].text : std::string_view();
+    };
     const std::string_view t0 = tok(k), t1 = tok(k + 1), t2 = tok(k + 2), t3 = tok(k + 3);
 
     // D MON Y
     if (auto d = day(t0)) {
         if (int m = monthOf(t1)) {
-            if (auto y = year(t2); y && acceptableRest(text, tokens, k + 3)) return clamp(*y, m, *d);
+            if (auto y = year(t2); y && acceptableRest(text, tokens, k + 3))
+                return clamp(*y, m, *d);
         }
     }
     if (int m = monthOf(t0)) {
@@ -173,13 +191,16 @@ std::optional<CalendarDate> dateWithNaturalLanguageString(std::string_view text)
         }
         // MON D Y
         if (auto d = day(t1)) {
-            if (auto y = year(t2); y && acceptableRest(text, tokens, k + 3)) return clamp(*y, m, *d);
+            if (auto y = year(t2); y && acceptableRest(text, tokens, k + 3))
+                return clamp(*y, m, *d);
         }
         // MON Y
-        if (auto y = year(t1); y && acceptableRest(text, tokens, k + 2)) return CalendarDate{*y, m, 1};
+        if (auto y = year(t1); y && acceptableRest(text, tokens, k + 2))
+            return CalendarDate{*y, m, 1};
     }
     if (auto y = year(t0); y && acceptableRest(text, tokens, k + 1)) return CalendarDate{*y, 1, 1};
-    if (auto iso = isoDate(t0); iso && acceptableRest(text, tokens, k + 1)) return clamp(iso->year, iso->month, iso->day);
+    if (auto iso = isoDate(t0); iso && acceptableRest(text, tokens, k + 1))
+        return clamp(iso->year, iso->month, iso->day);
     return std::nullopt;
 }
 
@@ -192,19 +213,36 @@ std::string formatCalendarDate(const CalendarDate& date, std::string_view format
             continue;
         }
         switch (format[++i]) {
-            case 'b': out += kShortMonths[static_cast<size_t>(date.month - 1)]; break;
-            case 'd': std::snprintf(buf, sizeof buf, "%02d", date.day); out += buf; break;
-            case 'Y': std::snprintf(buf, sizeof buf, "%04d", date.year); out += buf; break;
-            case '%': out += '%'; break;
-            default: out += '%'; out += format[i]; break;
+            case 'b':
+                out += kShortMonths[static_cast<size_t>(date.month - 1)];
+                break;
+            case 'd':
+                std::snprintf(buf, sizeof buf, "%02d", date.day);
+                out += buf;
+                break;
+            case 'Y':
+                std::snprintf(buf, sizeof buf, "%04d", date.year);
+                out += buf;
+                break;
+            case '%':
+                out += '%';
+                break;
+            default:
+                out += '%';
+                out += format[i];
+                break;
         }
     }
     return out;
 }
 
-std::string displayDate(const CalendarDate& date) { return formatCalendarDate(date, "%b %d, %Y"); }
+std::string displayDate(const CalendarDate& date) {
+    return formatCalendarDate(date, "%b %d, %Y");
+}
 
-std::string_view gedcomMonthName(int month) { return kGedcomMonths[static_cast<size_t>(month - 1)]; }
+std::string_view gedcomMonthName(int month) {
+    return kGedcomMonths[static_cast<size_t>(month - 1)];
+}
 
 std::string gedcomDate(const CalendarDate& date) {
     return std::to_string(date.day) + " " + std::string(gedcomMonthName(date.month)) + " " +
@@ -214,7 +252,9 @@ std::string gedcomDate(const CalendarDate& date) {
 namespace {
 class SystemClock : public Clock {
 public:
-    std::int64_t secondsSince1970() const override { return static_cast<std::int64_t>(std::time(nullptr)); }
+    std::int64_t secondsSince1970() const override {
+        return static_cast<std::int64_t>(std::time(nullptr));
+    }
 };
 
 std::mutex& clockMutex() {

@@ -10,9 +10,9 @@
 #include <string_view>
 
 struct CalendarDate {
-    int year = 1970;   // 1..9999
-    int month = 1;     // 1..12
-    int day = 1;       // 1..31
+    int year = 1970;  // 1..9999
+    int month = 1;    // 1..12
+    int day = 1;      // 1..31
     auto operator<=>(const CalendarDate&) const = default;
 };
 
@@ -49,6 +49,7 @@ public:
     explicit FixedClock(std::int64_t seconds) : seconds_(seconds) {}
     std::int64_t secondsSince1970() const override { return seconds_; }
     void set(std::int64_t seconds) { seconds_ = seconds; }
+
 private:
     std::int64_t seconds_;
 };

@@ -6,7 +6,8 @@
 #include "INDI.h"
 #include "KinloomUtil.h"
 
-IndiPtr FAM::member(std::weak_ptr<INDI>& remembered, std::string_view tag, const GCFile& store) const {
+IndiPtr FAM::member(std::weak_ptr<INDI>& remembered, std::string_view tag,
+                    const GCFile& store) const {
     if (rememberedIn_ != &store || rememberedGeneration_ != store.memberGeneration()) {
         husband_.reset();
         wife_.reset();
@@ -21,9 +22,13 @@ IndiPtr FAM::member(std::weak_ptr<INDI>& remembered, std::string_view tag, const
     return found;
 }
 
-IndiPtr FAM::husband(const GCFile& store) const { return member(husband_, "HUSB", store); }
+IndiPtr FAM::husband(const GCFile& store) const {
+    return member(husband_, "HUSB", store);
+}
 
-IndiPtr FAM::wife(const GCFile& store) const { return member(wife_, "WIFE", store); }
+IndiPtr FAM::wife(const GCFile& store) const {
+    return member(wife_, "WIFE", store);
+}
 
 IndiPtr FAM::partnerBySex(const INDI& person, const GCFile& store) const {
     return person.sex() == "M" ? wife(store) : husband(store);
@@ -38,7 +43,8 @@ std::vector<IndiPtr> FAM::children(const GCFile& store) const {
     std::vector<IndiPtr> result;
     for (const FieldPtr& line : subfields()) {
         if (line->fieldType() != "CHIL") continue;
-        if (IndiPtr child = store.indiWithLabel(line->fieldValue())) result.push_back(std::move(child));
+        if (IndiPtr child = store.indiWithLabel(line->fieldValue()))
+            result.push_back(std::move(child));
     }
     return result;
 }
@@ -71,8 +77,10 @@ void FAM::sortChildren(const GCFile& store) {
         if (lines[i]->fieldType() != "CHIL") continue;
         // One child needs no birth date: it simply goes to the end.
         IndiPtr child = chil > 1 ? store.indiWithLabel(lines[i]->fieldValue()) : nullptr;
-        if (child) found.push_back({i, child->birthOrderKey()});
-        else unknown.push_back(i);
+        if (child)
+            found.push_back({i, child->birthOrderKey()});
+        else
+            unknown.push_back(i);
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const Found& a, const Found& b) { return a.key.compare(b.key) < 0; });
@@ -85,7 +93,9 @@ void FAM::sortChildren(const GCFile& store) {
     if (ordered != lines) setSubfields(std::move(ordered));
 }
 
-int FAM::compare(const FAM& other) const { return compareText(fieldValue(), other.fieldValue()); }
+int FAM::compare(const FAM& other) const {
+    return compareText(fieldValue(), other.fieldValue());
+}
 
 namespace {
 
@@ -126,7 +136,9 @@ int FAM::compareMarriageDate(const FAM& other) const {
     return DateOrderKey::ofEvent(*this, "MARR").compare(DateOrderKey::ofEvent(other, "MARR"));
 }
 
-int FAM::compareMarriageDateReverse(const FAM& other) const { return other.compareMarriageDate(*this); }
+int FAM::compareMarriageDateReverse(const FAM& other) const {
+    return other.compareMarriageDate(*this);
+}
 
 std::string FAM::textSummary(const GCFile& store) const {
     std::string out = "Father:\t";

@@ -17,7 +17,8 @@ using FamPtr = std::shared_ptr<FAM>;
 
 class FAM : public GCField {
 public:
-    FAM(int level, OptText type, OptText value) : GCField(level, std::move(type), std::move(value)) {}
+    FAM(int level, OptText type, OptText value)
+        : GCField(level, std::move(type), std::move(value)) {}
     // Drops the remembered husband and wife.
     void forget() {
         husband_.reset();
@@ -55,7 +56,8 @@ public:
     std::string textSummary(const GCFile& store) const;
 
 private:
-    IndiPtr member(std::weak_ptr<INDI>& remembered, std::string_view tag, const GCFile& store) const;
+    IndiPtr member(std::weak_ptr<INDI>& remembered, std::string_view tag,
+                   const GCFile& store) const;
 
     // Not owned: the store owns its individuals. The store makes every family forget when it
     // removes or replaces a record, so these never name a record that has left it.

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr std::size_t kGranule = 16;
-constexpr std::size_t kLargest = 256;   // bigger requests go to operator new
+constexpr std::size_t kLargest = 256;  // bigger requests go to operator new
 constexpr std::size_t kChunk = std::size_t(8) << 20;
 
 struct FreeBlock {
@@ -24,7 +24,8 @@ struct Pool {
 
     void* carve(std::size_t size) {
         if (static_cast<std::size_t>(end - cursor) < size) {
-            void* chunk = ::mmap(nullptr, kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            void* chunk =
+                ::mmap(nullptr, kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (chunk == MAP_FAILED) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
             ::madvise(chunk, kChunk, MADV_HUGEPAGE);
@@ -39,11 +40,13 @@ struct Pool {
 };
 
 Pool& pool() {
-    static Pool* p = new Pool;   // never destroyed: fields may outlive static destruction
+    static Pool* p = new Pool;  // never destroyed: fields may outlive static destruction
     return *p;
 }
 
-std::size_t roundUp(std::size_t bytes) { return (bytes + kGranule - 1) / kGranule * kGranule; }
+std::size_t roundUp(std::size_t bytes) {
+    return (bytes + kGranule - 1) / kGranule * kGranule;
+}
 
 }  // namespace
 

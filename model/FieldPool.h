@@ -19,7 +19,9 @@ struct FieldPoolAllocator {
     T* allocate(std::size_t n) { return static_cast<T*>(fieldPoolAllocate(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) noexcept { fieldPoolFree(p, n * sizeof(T)); }
     template <class U>
-    bool operator==(const FieldPoolAllocator<U>&) const { return true; }
+    bool operator==(const FieldPoolAllocator<U>&) const {
+        return true;
+    }
 };
 
 // make_shared for fields, from the pool.

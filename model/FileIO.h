@@ -21,8 +21,8 @@ struct AtomicWriteOptions {
 // complete, keeping the target's permissions. On failure the target is untouched, the result is
 // false and error (when given) receives a short reason. A target that is a device, a FIFO or a
 // socket is written to, never replaced; a link to a missing file makes the file it names.
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
-                         AtomicWriteOptions options = {});
+bool writeFileAtomically(const std::string& path, std::string_view bytes,
+                         std::string* error = nullptr, AtomicWriteOptions options = {});
 
 // Flushes the file system that holds the folder ("" is the current folder). False, with a reason
 // in error when given, when it could not.

@@ -58,9 +58,13 @@ GCField::~GCField() {
     }
 }
 
-const std::string& GCField::fieldType() const { return type_ ? *type_ : emptyText(); }
+const std::string& GCField::fieldType() const {
+    return type_ ? *type_ : emptyText();
+}
 
-OptText GCField::type() const { return type_ ? OptText(*type_) : std::nullopt; }
+OptText GCField::type() const {
+    return type_ ? OptText(*type_) : std::nullopt;
+}
 
 void GCField::willChange() {
     if (store_ && !store_->journaled_) return;
@@ -181,7 +185,9 @@ void GCField::setNeedSave(bool flag) {
     }
 }
 
-bool GCField::isEvent() const { return type_ && isEventTag(*type_); }
+bool GCField::isEvent() const {
+    return type_ && isEventTag(*type_);
+}
 
 int GCField::numEvents() const {
     return static_cast<int>(std::count_if(subfields_.begin(), subfields_.end(),
@@ -211,7 +217,7 @@ namespace {
 // The event order as a key computed once per field: dated fields by day (unreadable dates after
 // readable ones, all equal), then undated fields by tag.
 struct EventKey {
-    int group;   // 0 readable date, 1 unreadable date, 2 no date
+    int group;  // 0 readable date, 1 unreadable date, 2 no date
     CalendarDate date;
     const std::string* tag;
 
@@ -234,7 +240,9 @@ struct EventKey {
 };
 }  // namespace
 
-int GCField::eventCompare(const GCField& other) const { return EventKey(*this).compare(EventKey(other)); }
+int GCField::eventCompare(const GCField& other) const {
+    return EventKey(*this).compare(EventKey(other));
+}
 
 void GCField::sortEvents() {
     if (subfields_.size() < 2) return;
@@ -252,18 +260,30 @@ int compareByLine(const GCField& a, const GCField& b, std::string_view tag, bool
     auto va = a.valueOfSubfieldWithType(tag);
     auto vb = b.valueOfSubfieldWithType(tag);
     int r;
-    if (va && !vb) r = -1;
-    else if (!va && vb) r = 1;
-    else if (!va && !vb) r = 0;
-    else r = compareText(*va, *vb);
+    if (va && !vb)
+        r = -1;
+    else if (!va && vb)
+        r = 1;
+    else if (!va && !vb)
+        r = 0;
+    else
+        r = compareText(*va, *vb);
     return reverse ? -r : r;
 }
 }  // namespace
 
-int GCField::compareAuthor(const GCField& other) const { return compareByLine(*this, other, "AUTH", false); }
-int GCField::compareAuthorReverse(const GCField& other) const { return compareByLine(*this, other, "AUTH", true); }
-int GCField::compareTitle(const GCField& other) const { return compareByLine(*this, other, "TITL", false); }
-int GCField::compareTitleReverse(const GCField& other) const { return compareByLine(*this, other, "TITL", true); }
+int GCField::compareAuthor(const GCField& other) const {
+    return compareByLine(*this, other, "AUTH", false);
+}
+int GCField::compareAuthorReverse(const GCField& other) const {
+    return compareByLine(*this, other, "AUTH", true);
+}
+int GCField::compareTitle(const GCField& other) const {
+    return compareByLine(*this, other, "TITL", false);
+}
+int GCField::compareTitleReverse(const GCField& other) const {
+    return compareByLine(*this, other, "TITL", true);
+}
 
 bool GCField::isIdentical(const GCField& other) const {
     if (this == &other) return true;
@@ -302,7 +322,8 @@ void GCField::appendDataForFile(std::string& out) const {
         const GCField* f = pending.back();
         pending.pop_back();
         appendLine(*f, out);
-        for (auto it = f->subfields_.rbegin(); it != f->subfields_.rend(); ++it) pending.push_back(it->get());
+        for (auto it = f->subfields_.rbegin(); it != f->subfields_.rend(); ++it)
+            pending.push_back(it->get());
     }
 }
 

@@ -38,7 +38,9 @@ public:
     void setFieldValue(const OptText& value);
 
     int numSubfields() const { return static_cast<int>(subfields_.size()); }
-    const FieldPtr& subfieldAtIndex(int index) const { return subfields_[static_cast<size_t>(index)]; }
+    const FieldPtr& subfieldAtIndex(int index) const {
+        return subfields_[static_cast<size_t>(index)];
+    }
     const std::vector<FieldPtr>& subfields() const { return subfields_; }
     FieldPtr lastField() const { return subfields_.empty() ? nullptr : subfields_.back(); }
 
@@ -53,7 +55,8 @@ public:
 
     // Appends a plain field of level + 1; marks nothing.
     FieldPtr addSubfield(const OptText& type, const OptText& value);
-    // Replaces the whole list of subfields, keeping the fields themselves (reordering); marks nothing.
+    // Replaces the whole list of subfields, keeping the fields themselves (reordering); marks
+    // nothing.
     void setSubfields(std::vector<FieldPtr> fields);
     // Removes that very field (by identity) and marks the receiver; nothing when it is not here.
     void removeSubfield(const GCField* field);
@@ -95,10 +98,11 @@ private:
     friend class ChangeSet;
     // Tells the recording journal, if any, that this field's own state is about to change.
     void willChange();
-    const std::string* type_;   // interned tag; nullptr when absent
-    std::string value_;   // "" when absent
+    const std::string* type_;  // interned tag; nullptr when absent
+    std::string value_;        // "" when absent
     std::vector<FieldPtr> subfields_;
-    GCFile* store_ = nullptr;   // the store that holds this record (records only), for its label index
+    GCFile* store_ =
+        nullptr;  // the store that holds this record (records only), for its label index
     int level_;
     bool need_save_ = false;
     bool has_value_;

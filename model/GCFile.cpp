@@ -12,9 +12,13 @@ GCFile::GCFile() {
     buildTemplate();
 }
 
-GCFile::GCFile(const std::string& path) : path_(path) { loadData(); }
+GCFile::GCFile(const std::string& path) : path_(path) {
+    loadData();
+}
 
-std::unique_ptr<GCFile> GCFile::emptyStore() { return std::unique_ptr<GCFile>(new GCFile(EmptyTag{})); }
+std::unique_ptr<GCFile> GCFile::emptyStore() {
+    return std::unique_ptr<GCFile>(new GCFile(EmptyTag{}));
+}
 
 GCFile::~GCFile() {
     if (noted_) ChangeJournal::forget(this);
@@ -251,8 +255,12 @@ FieldPtr GCFile::addRecord(FieldPtr record) {
         case Families:
             families_.push_back(std::static_pointer_cast<FAM>(record));
             break;
-        case Sources: sources_.push_back(record); break;
-        case Others: other_fields_.push_back(record); break;
+        case Sources:
+            sources_.push_back(record);
+            break;
+        case Others:
+            other_fields_.push_back(record);
+            break;
     }
     record->store_ = this;
     if (indexBuilt_) indexEntry(record, kind, nextSeq_++);
@@ -310,7 +318,9 @@ bool GCFile::takeOut(const FieldPtr& record, ListKind kind) {
     return true;
 }
 
-void GCFile::forgetFamilyMembers() { ++memberGeneration_; }
+void GCFile::forgetFamilyMembers() {
+    ++memberGeneration_;
+}
 
 FieldPtr GCFile::removeRecord(const FieldPtr& record) {
     if (!record) return record;

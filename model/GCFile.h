@@ -70,10 +70,14 @@ public:
     FieldPtr recordAtIndex(int index) const;
     // Whether the record is one of this store's records (not a line under one).
     bool holdsRecord(const FieldPtr& record) const { return record && record->store_ == this; }
-    const IndiPtr& indiAtIndex(int index) const { return individuals()[static_cast<size_t>(index)]; }
+    const IndiPtr& indiAtIndex(int index) const {
+        return individuals()[static_cast<size_t>(index)];
+    }
     const FamPtr& famAtIndex(int index) const { return families()[static_cast<size_t>(index)]; }
     const FieldPtr& sourceAtIndex(int index) const { return sources()[static_cast<size_t>(index)]; }
-    const FieldPtr& otherAtIndex(int index) const { return otherRecords()[static_cast<size_t>(index)]; }
+    const FieldPtr& otherAtIndex(int index) const {
+        return otherRecords()[static_cast<size_t>(index)];
+    }
 
     const std::vector<IndiPtr>& individuals() const {
         settle(Individuals);
@@ -165,7 +169,7 @@ private:
     struct Entry {
         FieldPtr record;  // null once removed (see Many)
         ListKind kind;
-        std::uint64_t seq;   // grows with every append, so it orders a list
+        std::uint64_t seq;  // grows with every append, so it orders a list
         bool before(ListKind k, std::uint64_t s) const { return kind != k ? kind < k : seq < s; }
     };
     struct LabelHash {
@@ -217,7 +221,7 @@ private:
     }
     void compact(ListKind kind) const;
     void ensureMembership() const;
-    mutable std::unordered_map<const GCField*, Counts> membership_;   // built on first removal
+    mutable std::unordered_map<const GCField*, Counts> membership_;  // built on first removal
     mutable bool membershipBuilt_ = false;
     mutable std::array<std::unordered_map<const GCField*, int>, 4> pending_;
     std::uint64_t memberGeneration_ = 0;

@@ -21,11 +21,12 @@ size_t spaceAt(std::string_view s, size_t i) {
     auto b = [&](size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
     unsigned c0 = b(0);
     if (c0 == 0x20) return 1;
-    if (c0 == 0xC2 && b(1) == 0xA0) return 2;                                   // U+00A0
-    if (c0 == 0xE1 && b(1) == 0x9A && b(2) == 0x80) return 3;                   // U+1680
-    if (c0 == 0xE2 && b(1) == 0x80 && (b(2) <= 0x8A || b(2) == 0xAF) && b(2) >= 0x80) return 3;  // U+2000..200A, U+202F
-    if (c0 == 0xE2 && b(1) == 0x81 && b(2) == 0x9F) return 3;                   // U+205F
-    if (c0 == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;                   // U+3000
+    if (c0 == 0xC2 && b(1) == 0xA0) return 2;                  // U+00A0
+    if (c0 == 0xE1 && b(1) == 0x9A && b(2) == 0x80) return 3;  // U+1680
+    if (c0 == 0xE2 && b(1) == 0x80 && (b(2) <= 0x8A || b(2) == 0xAF) && b(2) >= 0x80)
+        return 3;                                              // U+2000..200A, U+202F
+    if (c0 == 0xE2 && b(1) == 0x81 && b(2) == 0x9F) return 3;  // U+205F
+    if (c0 == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;  // U+3000
     return 0;
 }
 
@@ -51,8 +52,10 @@ std::int64_t parseLevel(std::string_view token) {
     if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
     std::int64_t v = 0;
     for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
-        if (v < (INT64_MAX - 9) / 10) v = v * 10 + (token[i] - '0');
-        else v = INT64_MAX / 2;
+        if (v < (INT64_MAX - 9) / 10)
+            v = v * 10 + (token[i] - '0');
+        else
+            v = INT64_MAX / 2;
     }
     return negative ? -v : v;
 }
@@ -114,7 +117,7 @@ void LineReader::read(std::string_view text) {
         size_t firstEnd = tokenEnd(line, i);
         std::string_view first = line.substr(i, firstEnd - i);
         size_t secondStart = skipSpaces(line, firstEnd);
-        if (secondStart >= line.size()) continue;   // a single token
+        if (secondStart >= line.size()) continue;  // a single token
         size_t secondEnd = tokenEnd(line, secondStart);
         std::string_view second = line.substr(secondStart, secondEnd - secondStart);
         size_t restStart = skipSpaces(line, secondEnd);
@@ -130,12 +133,13 @@ void LineReader::read(std::string_view text) {
             continue;
         }
         if (depth_ == 0) continue;  // before the first record
-        size_t parentDepth = level <= 1 ? 0 : static_cast<size_t>(std::min<std::int64_t>(level - 1, INT64_MAX / 4));
+        size_t parentDepth =
+            level <= 1 ? 0 : static_cast<size_t>(std::min<std::int64_t>(level - 1, INT64_MAX / 4));
         if (parentDepth >= depth_) continue;  // too deep for the current record
         closeFrom(parentDepth + 1);
         OpenLine& parent = open_[parentDepth];
         auto field = makePooled<GCField>(parent.field->level() + 1, OptText(std::in_place, second),
-                                               rest ? OptText(std::in_place, *rest) : std::nullopt);
+                                         rest ? OptText(std::in_place, *rest) : std::nullopt);
         GCField* raw = field.get();
         parent.children.push_back(std::move(field));
         push(raw);

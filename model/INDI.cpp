@@ -6,7 +6,9 @@
 
 namespace {
 
-bool isNameSpace(char c) { return c == ' ' || c == '\t'; }
+bool isNameSpace(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trimNameSpace(std::string_view s) {
     while (!s.empty() && isNameSpace(s.front())) s.remove_prefix(1);
@@ -95,7 +97,8 @@ std::vector<FamPtr> INDI::spouseFamilies(const GCFile& store) const {
     std::vector<FamPtr> result;
     for (const FieldPtr& line : subfields()) {
         if (line->fieldType() != "FAMS") continue;
-        if (FamPtr family = store.famWithLabel(line->fieldValue())) result.push_back(std::move(family));
+        if (FamPtr family = store.famWithLabel(line->fieldValue()))
+            result.push_back(std::move(family));
     }
     return result;
 }
@@ -146,7 +149,9 @@ std::string INDI::nameSuffix() const {
     return name->valueOfSubfieldWithType("NSFX").value_or("");
 }
 
-std::string INDI::sex() const { return valueOfSubfieldWithType("SEX").value_or("?"); }
+std::string INDI::sex() const {
+    return valueOfSubfieldWithType("SEX").value_or("?");
+}
 
 std::string INDI::fullName() const {
     FieldPtr name = nameLine();
@@ -156,9 +161,13 @@ std::string INDI::fullName() const {
     return result;
 }
 
-std::optional<CalendarDate> INDI::birthDate() const { return completedDate(*this, "BIRT", "1 ", "JAN "); }
+std::optional<CalendarDate> INDI::birthDate() const {
+    return completedDate(*this, "BIRT", "1 ", "JAN ");
+}
 
-std::optional<CalendarDate> INDI::deathDate() const { return completedDate(*this, "DEAT", "31 ", "DEC "); }
+std::optional<CalendarDate> INDI::deathDate() const {
+    return completedDate(*this, "DEAT", "31 ", "DEC ");
+}
 
 std::string INDI::lifespan() const {
     std::string result = "(";
@@ -179,30 +188,48 @@ int INDI::compareFirstName(const INDI& other) const {
     int c = compareText(firstName(), other.firstName());
     return c != 0 ? c : compareBirthdays(other);
 }
-int INDI::compareFirstNameReverse(const INDI& other) const { return other.compareFirstName(*this); }
+int INDI::compareFirstNameReverse(const INDI& other) const {
+    return other.compareFirstName(*this);
+}
 
 int INDI::compareLastName(const INDI& other) const {
     int c = compareText(lastName(), other.lastName());
     return c != 0 ? c : compareFirstName(other);
 }
-int INDI::compareLastNameReverse(const INDI& other) const { return other.compareLastName(*this); }
+int INDI::compareLastNameReverse(const INDI& other) const {
+    return other.compareLastName(*this);
+}
 
 int INDI::compareNameSuffix(const INDI& other) const {
     int c = compareText(nameSuffix(), other.nameSuffix());
     return c != 0 ? c : compareLastName(other);
 }
-int INDI::compareNameSuffixReverse(const INDI& other) const { return other.compareNameSuffix(*this); }
+int INDI::compareNameSuffixReverse(const INDI& other) const {
+    return other.compareNameSuffix(*this);
+}
 
 int INDI::compareSex(const INDI& other) const {
     int c = compareText(sex(), other.sex());
     return c != 0 ? c : compareLastName(other);
 }
-int INDI::compareSexReverse(const INDI& other) const { return other.compareSex(*this); }
+int INDI::compareSexReverse(const INDI& other) const {
+    return other.compareSex(*this);
+}
 
-int INDI::compareBirthdays(const INDI& other) const { return birthOrderKey().compare(other.birthOrderKey()); }
-int INDI::compareBirthdaysReverse(const INDI& other) const { return other.compareBirthdays(*this); }
+int INDI::compareBirthdays(const INDI& other) const {
+    return birthOrderKey().compare(other.birthOrderKey());
+}
+int INDI::compareBirthdaysReverse(const INDI& other) const {
+    return other.compareBirthdays(*this);
+}
 
-int INDI::compareDeathDates(const INDI& other) const { return deathOrderKey().compare(other.deathOrderKey()); }
-int INDI::compareDeathDatesReverse(const INDI& other) const { return other.compareDeathDates(*this); }
+int INDI::compareDeathDates(const INDI& other) const {
+    return deathOrderKey().compare(other.deathOrderKey());
+}
+int INDI::compareDeathDatesReverse(const INDI& other) const {
+    return other.compareDeathDates(*this);
+}
 
-std::string INDI::htmlSummary(const GCFile&) const { return "HTML result"; }
+std::string INDI::htmlSummary(const GCFile&) const {
+    return "HTML result";
+}

@@ -30,7 +30,8 @@ struct DateOrderKey {
 
 class INDI : public GCField {
 public:
-    INDI(int level, OptText type, OptText value) : GCField(level, std::move(type), std::move(value)) {}
+    INDI(int level, OptText type, OptText value)
+        : GCField(level, std::move(type), std::move(value)) {}
 
     IndiPtr father(const GCFile& store) const;
     IndiPtr mother(const GCFile& store) const;

@@ -3,28 +3,48 @@
 #include <unordered_set>
 
 namespace {
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isTrimmed(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 }  // namespace
 
 const std::array<std::pair<std::string_view, std::string_view>, 33>& KinloomUtil::eventTable() {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 33> kTable = {{
-        {"BIRT", "Birth"},          {"DEAT", "Death"},
-        {"BURI", "Burial"},         {"CREM", "Cremation"},
-        {"BAPM", "Baptism"},        {"BARM", "Bar Mitzvah"},
-        {"BASM", "Bas Mitzvah"},    {"BLES", "Blessing"},
-        {"CHRA", "Adult Christening"}, {"CONF", "Confirmation"},
-        {"FCOM", "First Communion"}, {"ORDN", "Ordination"},
-        {"NATU", "Naturalization"}, {"EMIG", "Emigration"},
-        {"IMMI", "Immigration"},    {"CENS", "Census"},
-        {"PROB", "Probate"},        {"WILL", "Will"},
-        {"GRAD", "Graduation"},     {"OCCU", "Occupation"},
-        {"RETI", "Retirement"},     {"CHR", "Christening"},
-        {"ADOP", "Adoption"},       {"MARR", "Marriage"},
-        {"ENGA", "Engagement"},     {"DIV", "Divorce"},
-        {"ANUL", "Annulment"},      {"MARB", "Marriage Bann"},
-        {"MARS", "Marriage Settlement"}, {"MARC", "Marriage Contract"},
-        {"MARL", "Marriage License"}, {"DIVF", "Divorce Filing"},
+        {"BIRT", "Birth"},
+        {"DEAT", "Death"},
+        {"BURI", "Burial"},
+        {"CREM", "Cremation"},
+        {"BAPM", "Baptism"},
+        {"BARM", "Bar Mitzvah"},
+        {"BASM", "Bas Mitzvah"},
+        {"BLES", "Blessing"},
+        {"CHRA", "Adult Christening"},
+        {"CONF", "Confirmation"},
+        {"FCOM", "First Communion"},
+        {"ORDN", "Ordination"},
+        {"NATU", "Naturalization"},
+        {"EMIG", "Emigration"},
+        {"IMMI", "Immigration"},
+        {"CENS", "Census"},
+        {"PROB", "Probate"},
+        {"WILL", "Will"},
+        {"GRAD", "Graduation"},
+        {"OCCU", "Occupation"},
+        {"RETI", "Retirement"},
+        {"CHR", "Christening"},
+        {"ADOP", "Adoption"},
+        {"MARR", "Marriage"},
+        {"ENGA", "Engagement"},
+        {"DIV", "Divorce"},
+        {"ANUL", "Annulment"},
+        {"MARB", "Marriage Bann"},
+        {"MARS", "Marriage Settlement"},
+        {"MARC", "Marriage Contract"},
+        {"MARL", "Marriage License"},
+        {"DIVF", "Divorce Filing"},
         {"EVEN", "Other..."},
     }};
     return kTable;
@@ -57,7 +77,8 @@ std::optional<CalendarDate> KinloomUtil::dateFromGEDCOM(std::string_view text) c
     return dateFromGEDCOMWithDefaults(text, "1 ", "JAN ");
 }
 
-std::optional<CalendarDate> dateFromGEDCOMWithDefaults(std::string_view text, std::string_view dayText,
+std::optional<CalendarDate> dateFromGEDCOMWithDefaults(std::string_view text,
+                                                       std::string_view dayText,
                                                        std::string_view monthText) {
     while (!text.empty() && isTrimmed(text.front())) text.remove_prefix(1);
     while (!text.empty() && isTrimmed(text.back())) text.remove_suffix(1);

@@ -31,7 +31,8 @@ private:
 
 // The GEDCOM date rule: completes a DATE text without a day with the given day and month texts
 // and reads the result. Nothing for an absent, blank or unreadable text.
-std::optional<CalendarDate> dateFromGEDCOMWithDefaults(std::string_view text, std::string_view dayText,
+std::optional<CalendarDate> dateFromGEDCOMWithDefaults(std::string_view text,
+                                                       std::string_view dayText,
                                                        std::string_view monthText);
 
 // Whether a tag is one of the 33 event tags (exact comparison).

@@ -31,7 +31,7 @@ private:
 std::string INDI::descendantsGEDCOM(const GCFile& store) const {
     struct Item {
         const INDI* person;
-        FamPtr family;   // set: the person's spouse family to write
+        FamPtr family;  // set: the person's spouse family to write
     };
     RecordWriter writer;
     std::unordered_set<const INDI*> expanded;

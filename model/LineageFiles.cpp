@@ -16,7 +16,8 @@ std::shared_ptr<INDI> lineageSubject(const GCFile& store, const std::shared_ptr<
     return currentFam->wife(store);
 }
 
-std::string reportFileText(const GCFile& store, const std::shared_ptr<INDI>& subject, Lineage kind) {
+std::string reportFileText(const GCFile& store, const std::shared_ptr<INDI>& subject,
+                           Lineage kind) {
     if (!subject) return "";
     std::string text = "Kinloom: " + standardDateText() + "\n";
     text += kind == Lineage::Descendants ? "Descendants of " : "Ancestors of ";
@@ -26,15 +27,18 @@ std::string reportFileText(const GCFile& store, const std::shared_ptr<INDI>& sub
     return text;
 }
 
-std::string extractFileText(const GCFile& store, const std::shared_ptr<INDI>& subject, Lineage kind) {
+std::string extractFileText(const GCFile& store, const std::shared_ptr<INDI>& subject,
+                            Lineage kind) {
     if (!subject) return "";
     std::string text;
     if (FieldPtr header = store.recordWithLabel("HEAD")) {
         header->appendDataForFile(text);
         if (auto submitterLabel = header->valueOfSubfieldWithType("SUBM"))
-            if (FieldPtr submitter = store.recordWithLabel(*submitterLabel)) submitter->appendDataForFile(text);
+            if (FieldPtr submitter = store.recordWithLabel(*submitterLabel))
+                submitter->appendDataForFile(text);
     }
-    text += kind == Lineage::Descendants ? subject->descendantsGEDCOM(store) : subject->ancestorsGEDCOM(store);
+    text += kind == Lineage::Descendants ? subject->descendantsGEDCOM(store)
+                                         : subject->ancestorsGEDCOM(store);
     text += "0 TRLR\n";
     return text;
 }

@@ -19,7 +19,8 @@ std::shared_ptr<INDI> lineageSubject(const GCFile& store, const std::shared_ptr<
 std::string reportFileText(const GCFile& store, const std::shared_ptr<INDI>& subject, Lineage kind);
 
 // The header, the header's submitter, the body and "0 TRLR". Empty without a subject.
-std::string extractFileText(const GCFile& store, const std::shared_ptr<INDI>& subject, Lineage kind);
+std::string extractFileText(const GCFile& store, const std::shared_ptr<INDI>& subject,
+                            Lineage kind);
 
 enum class LineageFile { Report, Extract };
 

@@ -13,8 +13,8 @@
 namespace {
 
 // "\n" indent label DATE ", " PLAC, for an event line of the record when it has one.
-void appendEventLine(std::string& out, const GCField& record, std::string_view tag, const std::string& indent,
-                     std::string_view label) {
+void appendEventLine(std::string& out, const GCField& record, std::string_view tag,
+                     const std::string& indent, std::string_view label) {
     FieldPtr event = record.subfieldWithType(tag);
     if (!event) return;
     out += '\n';
@@ -32,7 +32,7 @@ void appendEventLine(std::string& out, const GCField& record, std::string_view t
 std::string INDI::descendantReportText(const GCFile& store, int generation) const {
     struct Item {
         const INDI* person;
-        FamPtr family;   // set: the block of the person's family number `count`
+        FamPtr family;  // set: the block of the person's family number `count`
         int count;
         int generation;
     };
@@ -56,10 +56,12 @@ std::string INDI::descendantReportText(const GCFile& store, int generation) cons
                 continue;
             }
             for (size_t i = families.size(); i-- > 0;)
-                work.push_back({&x, std::move(families[i]), static_cast<int>(i) + 1, item.generation});
+                work.push_back(
+                    {&x, std::move(families[i]), static_cast<int>(i) + 1, item.generation});
             continue;
         }
-        if (item.count >= 2) out += d + "Spouse #" + std::to_string(item.count) + " of " + x.fullName() + '\n';
+        if (item.count >= 2)
+            out += d + "Spouse #" + std::to_string(item.count) + " of " + x.fullName() + '\n';
         const IndiPtr partner = item.family->partnerByIdentity(x, store);
         if (!partner) continue;
         const std::string s = d + "  ";
@@ -69,7 +71,8 @@ std::string INDI::descendantReportText(const GCFile& store, int generation) cons
         appendEventLine(out, *item.family, "MARR", s, "Married: ");
         out += '\n';
         std::vector<IndiPtr> kids = item.family->children(store);
-        for (size_t i = kids.size(); i-- > 0;) work.push_back({kids[i].get(), nullptr, 0, item.generation + 1});
+        for (size_t i = kids.size(); i-- > 0;)
+            work.push_back({kids[i].get(), nullptr, 0, item.generation + 1});
     }
     return out;
 }
@@ -78,7 +81,8 @@ std::string INDI::descendantReportText(const GCFile& store, int generation) cons
 // buffer serves the whole walk: a frame remembers its prefix's length and last character.
 std::string INDI::ancestorsReportText(const GCFile& store, const std::string& prefix) const {
     struct Frame {
-        Frame(const INDI* p, const std::string& q) : person(p), qLen(q.size()), qLast(q.empty() ? '\0' : q.back()) {}
+        Frame(const INDI* p, const std::string& q)
+            : person(p), qLen(q.size()), qLast(q.empty() ? '\0' : q.back()) {}
         const INDI* person;
         size_t qLen;
         char qLast;
@@ -103,64 +107,62 @@ std::string INDI::ancestorsReportText(const GCFile& store, const std::string& pr
         if (!q.empty()) q += ' ';
         q += "    |";
     };
-    auto enter = [&](const IndiPtr& parent) {
-        stack.emplace_back(parent.get(), q);
-    };
+    auto enter = [&](const IndiPtr& parent) { stack.emplace_back(parent.get(), q); };
 
     while (!stack.empty()) {
         Frame& f = stack.back();
         switch (f.state) {
-        case 0:
-            f.again = !expanded.insert(f.person).second;
-            if (!f.again) {
-                f.sex = f.person->sex();
-                f.father = f.person->father(store);
-                f.mother = f.person->mother(store);
-            }
-            if (f.father) {
-                f.state = 1;
-                restore(f);
-                if (f.sex == "F")
-                    q += "    |";
-                else
-                    toBranch();
-                IndiPtr father = f.father;
-                enter(father);
+            case 0:
+                f.again = !expanded.insert(f.person).second;
+                if (!f.again) {
+                    f.sex = f.person->sex();
+                    f.father = f.person->father(store);
+                    f.mother = f.person->mother(store);
+                }
+                if (f.father) {
+                    f.state = 1;
+                    restore(f);
+                    if (f.sex == "F")
+                        q += "    |";
+                    else
+                        toBranch();
+                    IndiPtr father = f.father;
+                    enter(father);
+                    continue;
+                }
+                f.state = 2;
                 continue;
-            }
-            f.state = 2;
-            continue;
-        case 1:
-            restore(f);
-            if (f.sex == "F") {
-                out += q + "    |\n";
-            } else {
-                toBranch();
-                out += q + '\n';
-            }
-            f.state = 2;
-            continue;
-        case 2:
-            restore(f);
-            out += q + '-' + f.person->fullName() + ' ' + f.person->lifespan();
-            if (f.again) out += " (see above)";
-            out += '\n';
-            f.state = 3;
-            if (f.mother) {
-                if (f.sex == "M") {
+            case 1:
+                restore(f);
+                if (f.sex == "F") {
                     out += q + "    |\n";
-                    q += "    |";
                 } else {
                     toBranch();
                     out += q + '\n';
                 }
-                IndiPtr mother = f.mother;
-                enter(mother);
-            }
-            continue;
-        default:
-            stack.pop_back();
-            continue;
+                f.state = 2;
+                continue;
+            case 2:
+                restore(f);
+                out += q + '-' + f.person->fullName() + ' ' + f.person->lifespan();
+                if (f.again) out += " (see above)";
+                out += '\n';
+                f.state = 3;
+                if (f.mother) {
+                    if (f.sex == "M") {
+                        out += q + "    |\n";
+                        q += "    |";
+                    } else {
+                        toBranch();
+                        out += q + '\n';
+                    }
+                    IndiPtr mother = f.mother;
+                    enter(mother);
+                }
+                continue;
+            default:
+                stack.pop_back();
+                continue;
         }
     }
     return out;

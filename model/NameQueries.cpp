@@ -6,7 +6,6 @@
 #include "INDI.h"
 #include "TextCase.h"
 
-
 std::vector<std::string> GCFile::surnames() const {
     std::vector<std::string> result;
     std::unordered_set<std::string> seen;

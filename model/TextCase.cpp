@@ -64,7 +64,8 @@ std::vector<std::string> blankSeparatedWords(std::string_view text) {
     size_t start = 0;
     while (true) {
         size_t blank = text.find(' ', start);
-        words.emplace_back(text.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
+        words.emplace_back(text.substr(
+            start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
         if (blank == std::string_view::npos) return words;
         start = blank + 1;
     }

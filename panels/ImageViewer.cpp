@@ -158,7 +158,8 @@ ObjectValue ImageViewerController::objectValueForTableColumn(OutlineView& view, 
 void ImageViewerController::selectionDidChange(OutlineView&) {
     const FieldPtr item = selectedItem();
     const bool link = item && isLink(*item);
-    sourceText->setStringValue(link ? panels::sourceLineText(item.get(), shown_.store()) : "No source");
+    sourceText->setStringValue(link ? panels::sourceLineText(item.get(), shown_.store())
+                                    : "No source");
     buttonPlus->setEnabled(!item || item->isEvent());
     buttonMinus->setEnabled(link);
     imagePreview->setImage(Image());

@@ -52,7 +52,9 @@ public:
     virtual void doubleAction(TableView& tableView, int row) {}
     // The row to select, without a report, once the view has reloaded: the row of the record
     // the list takes as current, or -1 for none. By default the same row number stays selected.
-    virtual int rowToSelectAfterReload(TableView& tableView, int previousRow) { return previousRow; }
+    virtual int rowToSelectAfterReload(TableView& tableView, int previousRow) {
+        return previousRow;
+    }
 };
 
 class TableModelAdapter : public QAbstractTableModel {

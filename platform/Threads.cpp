@@ -48,7 +48,7 @@ WorkQueue& workerWork() {
 }  // namespace
 
 void performOnMainThread(std::function<void()> work) {
-    if (!QCoreApplication::instance()) return;   // no event loop will ever run it
+    if (!QCoreApplication::instance()) return;  // no event loop will ever run it
     mainThreadWork().push(std::move(work));
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [] { mainThreadWork().take()(); }, Qt::QueuedConnection);

@@ -35,7 +35,8 @@ inline std::unique_ptr<GCFile> storeFromText(const std::string& text) {
 class TempDir {
 public:
     TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "kinloom-test-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "kinloom-test-XXXXXX").string();
         path_ = mkdtemp(tmpl.data());
     }
     ~TempDir() {
@@ -52,7 +53,8 @@ private:
 // Fixes "now" for the life of the object: 7 March 2006, 12:00 local time unless told otherwise.
 class ScopedClock {
 public:
-    explicit ScopedClock(std::int64_t seconds = localNoon(2006, 3, 7)) : clock_(std::make_shared<FixedClock>(seconds)) {
+    explicit ScopedClock(std::int64_t seconds = localNoon(2006, 3, 7))
+        : clock_(std::make_shared<FixedClock>(seconds)) {
         setClock(clock_);
     }
     ~ScopedClock() { setClock(nullptr); }
@@ -71,7 +73,11 @@ private:
     std::shared_ptr<FixedClock> clock_;
 };
 
-inline std::filesystem::path samplesDir() { return KINLOOM_SAMPLES; }
-inline std::filesystem::path dataDir() { return KINLOOM_TEST_DATA; }
+inline std::filesystem::path samplesDir() {
+    return KINLOOM_SAMPLES;
+}
+inline std::filesystem::path dataDir() {
+    return KINLOOM_TEST_DATA;
+}
 
 }  // namespace testsupport

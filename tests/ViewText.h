@@ -19,7 +19,8 @@ inline std::string cellText(TableView& view, int row, int c) {
     TableColumn& column = view.tableColumn(c);
     if (column.dataCell() != TableColumn::DataCell::Image)
         return view.model()->index(row, c).data().toString().toStdString();
-    const std::string name = view.dataSource()->objectValueForTableColumn(view, column, row).image.name();
+    const std::string name =
+        view.dataSource()->objectValueForTableColumn(view, column, row).image.name();
     return name == "male" ? "M" : name == "female" ? "F" : name == "questionMark" ? "?" : name;
 }
 

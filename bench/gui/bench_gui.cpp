@@ -31,7 +31,8 @@ double millis(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     QCoreApplication::processEvents();  // the repaint that follows belongs to the step
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 int columnOf(TableView& table, const std::string& identifier) {

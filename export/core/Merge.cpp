@@ -10,7 +10,8 @@ bool isCrossReference(const std::string& label) {
 
 }  // namespace
 
-MergeScan::MergeScan(GCFile& original, GCFile& incoming) : original_(original), incoming_(incoming) {
+MergeScan::MergeScan(GCFile& original, GCFile& incoming)
+    : original_(original), incoming_(incoming) {
     if (!incoming.readOk()) {
         readError_ = incoming.readError();
         done_ = true;
@@ -48,12 +49,16 @@ MergeScan::Step MergeScan::next() {
 void MergeScan::resolve(MergeAnswer answer) {
     if (!waiting_) return;
     switch (answer) {
-        case MergeAnswer::KeepOriginal: ++counts_.keptOriginal; break;
+        case MergeAnswer::KeepOriginal:
+            ++counts_.keptOriginal;
+            break;
         case MergeAnswer::ReplaceOriginal:
             original_.replaceRecord(conflict_.original, conflict_.incoming);
             ++counts_.replaced;
             break;
-        case MergeAnswer::KeepBoth: keepBoth(); break;
+        case MergeAnswer::KeepBoth:
+            keepBoth();
+            break;
     }
     waiting_ = false;
 }
@@ -88,12 +93,14 @@ std::string MergeScan::unusedLabel(const std::string& label) {
     const std::string core = label.substr(1, label.size() - 2);
     for (unsigned long k = 1;; ++k) {
         std::string candidate = "@" + core + "_" + std::to_string(k) + "@";
-        if (!original_.recordWithLabel(candidate) && !incoming_.recordWithLabel(candidate) && !pointedAt_.count(candidate))
+        if (!original_.recordWithLabel(candidate) && !incoming_.recordWithLabel(candidate) &&
+            !pointedAt_.count(candidate))
             return candidate;
     }
 }
 
-// One walk over both stores' lines, with an explicit stack since a record may nest arbitrarily deep.
+// One walk over both stores' lines, with an explicit stack since a record may nest arbitrarily
+// deep.
 void MergeScan::indexPointers() {
     if (pointersIndexed_) return;
     pointersIndexed_ = true;

@@ -28,14 +28,14 @@ enum class MergeAnswer { KeepOriginal, ReplaceOriginal, KeepBoth };
 
 struct MergeConflict {
     std::string label;
-    FieldPtr original;   // the document's record with that label
-    FieldPtr incoming;   // the incoming record
-    int index = -1;      // its position in the incoming store's record order
+    FieldPtr original;  // the document's record with that label
+    FieldPtr incoming;  // the incoming record
+    int index = -1;     // its position in the incoming store's record order
 };
 
 struct MergeCounts {
-    int added = 0;      // new labels
-    int skipped = 0;    // identical records
+    int added = 0;    // new labels
+    int skipped = 0;  // identical records
     int conflicts = 0;
     int keptOriginal = 0;
     int replaced = 0;

@@ -27,8 +27,9 @@ std::string labelCore(std::string_view label) {
     return std::string(rest.substr(0, rest.find('@')));
 }
 
-std::string surnameFilePart(const std::string& surname) { return surname == "?" ? "unknown" : surname; }
-
+std::string surnameFilePart(const std::string& surname) {
+    return surname == "?" ? "unknown" : surname;
+}
 
 std::string joinPath(const std::string& folder, std::string_view name) {
     if (folder.empty()) return std::string(name);
@@ -53,12 +54,12 @@ struct SiteWriter::Index {
     struct Person {
         IndiPtr indi;
         std::string last, first, suffix, full, core;
-        std::vector<std::string> words;   // lower-cased full name, cut at blanks
+        std::vector<std::string> words;  // lower-cased full name, cut at blanks
     };
-    std::vector<Person> people;                        // store order
-    std::array<std::vector<int>, 26> letters;          // each sorted as the letter page lists them
-    std::vector<std::string> surnames;                 // distinct, sorted by character codes
-    std::unordered_map<std::string, std::vector<int>> peopleWithWord;   // ascending store order
+    std::vector<Person> people;                // store order
+    std::array<std::vector<int>, 26> letters;  // each sorted as the letter page lists them
+    std::vector<std::string> surnames;         // distinct, sorted by character codes
+    std::unordered_map<std::string, std::vector<int>> peopleWithWord;  // ascending store order
 
     explicit Index(const GCFile& store);
     // The people whose full name holds every word of text (ignoring case), in store order.
@@ -74,8 +75,13 @@ SiteWriter::Index::Index(const GCFile& store) {
     std::unordered_map<std::string_view, bool> seenSurname;
     for (int i = 0; i < n; ++i) {
         const IndiPtr& indi = store.indiAtIndex(i);
-        Person p{indi, indi->lastName(), indi->firstName(), indi->nameSuffix(), indi->fullName(),
-                 labelCore(indi->fieldValue()), {}};
+        Person p{indi,
+                 indi->lastName(),
+                 indi->firstName(),
+                 indi->nameSuffix(),
+                 indi->fullName(),
+                 labelCore(indi->fieldValue()),
+                 {}};
         p.words = blankSeparatedWords(lowerCaseText(p.full));
         for (const std::string& w : p.words) {
             std::vector<int>& list = peopleWithWord[w];
@@ -84,14 +90,16 @@ SiteWriter::Index::Index(const GCFile& store) {
         const std::string capitalized = capitalizedText(p.last);
         for (size_t k = 0; k < 26; ++k) {
             // Every prefix is one ASCII letter, so only the first byte can match.
-            if (!capitalized.empty() && capitalized[0] == kAlphabet[k] && capitalized.starts_with(letterPrefix[k]))
+            if (!capitalized.empty() && capitalized[0] == kAlphabet[k] &&
+                capitalized.starts_with(letterPrefix[k]))
                 letters[k].push_back(i);
         }
         people.push_back(std::move(p));
     }
     for (const Person& p : people)
         if (seenSurname.emplace(p.last, true).second) surnames.push_back(p.last);
-    std::sort(surnames.begin(), surnames.end(), [](const std::string& a, const std::string& b) { return compareText(a, b) < 0; });
+    std::sort(surnames.begin(), surnames.end(),
+              [](const std::string& a, const std::string& b) { return compareText(a, b) < 0; });
     for (auto& list : letters) {
         std::stable_sort(list.begin(), list.end(), [this](int a, int b) {
             const Person &x = people[static_cast<size_t>(a)], &y = people[static_cast<size_t>(b)];
@@ -134,16 +142,21 @@ const SiteWriter::Index& SiteWriter::index() {
 namespace {
 
 // The date text where the settings ask for it, taken when the piece is written.
-std::string stamp(const SiteSettings& s) { return s.includeTimestamp ? standardDateText() : std::string(); }
+std::string stamp(const SiteSettings& s) {
+    return s.includeTimestamp ? standardDateText() : std::string();
+}
 
 void bannerA(HtmlWriter& w, const SiteSettings& s) {
     w.markup("<body>\n\n").markup("<table border=0 width=600 cellpadding=10>");
-    w.markup("<tr><td bgcolor=\"#CCCCCC\"><font size=+2>").text(s.title).markup("</font>\n<br>\n<i>");
+    w.markup("<tr><td bgcolor=\"#CCCCCC\"><font size=+2>")
+        .text(s.title)
+        .markup("</font>\n<br>\n<i>");
     w.text(stamp(s)).markup("</i>\n<tr><td>\n");
 }
 
 void bannerB(HtmlWriter& w, const SiteSettings& s) {
-    w.markup("<body>\n<table border=0 width=600 cellpadding=10><tr><td bgcolor=#CCCCCC><font size=+2>");
+    w.markup(
+        "<body>\n<table border=0 width=600 cellpadding=10><tr><td bgcolor=#CCCCCC><font size=+2>");
     w.text(s.title).markup("</font>\n<br>\n<i>").text(stamp(s)).markup("</i>\n<tr><td>\n");
 }
 
@@ -152,7 +165,9 @@ void contactLink(HtmlWriter& w, const SiteSettings& s) {
     w.markup(" | <a href=\"mailto:").text(s.emailAddress).markup("\">Contact</a>\n");
 }
 
-void pageEnd(HtmlWriter& w) { w.markup("</table></body></html>\n"); }
+void pageEnd(HtmlWriter& w) {
+    w.markup("</table></body></html>\n");
+}
 
 }  // namespace
 
@@ -162,7 +177,9 @@ std::string SiteWriter::HTMLHeader() const {
     if (settings_.includeTimestamp) w.markup(" ").text(standardDateText());
     w.markup("</title>\n");
     w.markup("<style type=\"text/css\"><!--\n");
-    w.markup("body{\n  background: #FFFFFF;\n  font-family: sans-serif;\n  font-size: 12px;\n  color: #000000;\n}\n");
+    w.markup(
+        "body{\n  background: #FFFFFF;\n  font-family: sans-serif;\n  font-size: 12px;\n  color: "
+        "#000000;\n}\n");
     w.markup("td{\n  font-family: sans-serif;\n  font-size: 12px;\n  color: #000000;\n}\n");
     w.markup("--></style>\n</head>\n");
     return w.take();
@@ -180,7 +197,9 @@ bool SiteWriter::writePage(const std::string& path, const std::string& html, boo
 bool SiteWriter::refuseNamePart(std::string_view part, std::string_view what) {
     // A "/" would put the page outside its folder; such a page counts as one not written.
     if (part.find('/') == std::string_view::npos) return false;
-    if (error_.empty()) error_ = std::string(what) + " \"" + std::string(part) + "\" holds a \"/\"; its page is not written";
+    if (error_.empty())
+        error_ = std::string(what) + " \"" + std::string(part) +
+                 "\" holds a \"/\"; its page is not written";
     return true;
 }
 
@@ -200,11 +219,16 @@ bool SiteWriter::exportHTML(const std::string& folder) {
         if (!buildINDIIndexPage(letter, folder)) return false;
     }
 
-    home.markup("<p>\n").number(store_.numIndividuals()).markup(" individual records in this database<br>\n");
+    home.markup("<p>\n")
+        .number(store_.numIndividuals())
+        .markup(" individual records in this database<br>\n");
     home.number(store_.numFamilies()).markup(" family records in this database\n<br>\n");
-    home.number(static_cast<std::int64_t>(idx.surnames.size())).markup(" surnames in this database\n");
+    home.number(static_cast<std::int64_t>(idx.surnames.size()))
+        .markup(" surnames in this database\n");
     if (!settings_.emailAddress.empty())
-        home.markup("<p><a href=\"mailto:").text(settings_.emailAddress).markup("\">Contact the owner of this database</a>\n");
+        home.markup("<p><a href=\"mailto:")
+            .text(settings_.emailAddress)
+            .markup("\">Contact the owner of this database</a>\n");
     home.markup("\n\n\n\n\n");
     pageEnd(home);
     writePage(joinPath(folder, "index.html"), homePage + home.str(), false);
@@ -257,7 +281,13 @@ bool SiteWriter::buildINDIIndexPage(char letter, const std::string& folder) {
         const Index::Person& p = idx.people[static_cast<size_t>(entries[i])];
         if (n > 20 && i == n / 2) w.markup("<td valign=top>");
         w.markup("<a href=\"INDI").markup("/").linkPart(p.core).markup(".html\">");
-        w.text(p.last).markup(", ").text(p.first).markup(" ").text(p.suffix).markup("</a><br>\n").markup("\n\n");
+        w.text(p.last)
+            .markup(", ")
+            .text(p.first)
+            .markup(" ")
+            .text(p.suffix)
+            .markup("</a><br>\n")
+            .markup("\n\n");
     }
     pageEnd(w);
     return writePage(joinPath(folder, "INDI_" + std::string(L) + ".html"), page + w.str(), true);
@@ -278,7 +308,11 @@ bool SiteWriter::buildSurnamePages(const std::string& folder) {
         w.markup("<p>");
         for (int i : idx.peopleNamed(surname)) {
             const Index::Person& p = idx.people[static_cast<size_t>(i)];
-            w.markup("<a href=\"../INDI/\n").linkPart(p.core).markup(".html\">").text(p.full).markup("</a><br>\n\n");
+            w.markup("<a href=\"../INDI/\n")
+                .linkPart(p.core)
+                .markup(".html\">")
+                .text(p.full)
+                .markup("</a><br>\n\n");
         }
         w.markup("\n\n");
         pageEnd(w);

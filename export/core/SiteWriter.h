@@ -2,7 +2,8 @@
 // The static web site of a whole store: home page, 26 letter pages, the surname list with one
 // page per surname, and one page per individual.
 //
-//   D/index.html  D/INDI_A.html .. D/INDI_Z.html  D/surnames/index.html  D/surnames/F.html  D/INDI/C.html
+//   D/index.html  D/INDI_A.html .. D/INDI_Z.html  D/surnames/index.html  D/surnames/F.html
+//   D/INDI/C.html
 //
 // The GUI shows its progress window through SiteProgress and maps a false result to its alert;
 // the CLI prints a progress line and error(). Nothing here knows about either.

@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QThread>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
@@ -62,7 +62,8 @@ bool HTMLController::exportHTML(const std::string& folder) {
     Application& app = Application::sharedApplication();
     session_ = app.beginModalSessionForWindow(window_);
     // A window is drawn only once the window system has shown it.
-    for (int i = 0; i < 50 && window_->windowHandle() && !window_->windowHandle()->isExposed(); ++i) {
+    for (int i = 0; i < 50 && window_->windowHandle() && !window_->windowHandle()->isExposed();
+         ++i) {
         app.runModalSession(session_);
         QThread::msleep(2);
     }

@@ -102,7 +102,8 @@ void MergeController::initNib() {
     merge_window->resize(760, 480);
 }
 
-void MergeController::doMerge(GCFile& original, std::unique_ptr<GCFile> merge, RecordDocument* sender) {
+void MergeController::doMerge(GCFile& original, std::unique_ptr<GCFile> merge,
+                              RecordDocument* sender) {
     if (isMerging() || !merge) return;
     original_ = &original;
     merge_ = std::move(merge);

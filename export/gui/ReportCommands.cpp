@@ -1,10 +1,9 @@
 #include "ReportCommands.h"
 
+#include <QWidget>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-
-#include <QWidget>
 
 #include "Alerts.h"
 #include "Application.h"
@@ -40,7 +39,8 @@ void askForLineageFile(RecordDocument& document, const char* fileType, EndHandle
                                   forDocument(document, handler));
 }
 
-void writeLineageFile(RecordDocument& document, const std::string& path, Lineage kind, bool report) {
+void writeLineageFile(RecordDocument& document, const std::string& path, Lineage kind,
+                      bool report) {
     GCFile& store = document.ged();
     const IndiPtr subject = lineageSubject(store, document.currentIndi(), document.currentFam());
     const std::string text =
@@ -50,7 +50,8 @@ void writeLineageFile(RecordDocument& document, const std::string& path, Lineage
                           &error)) {
         // A file the user asked for and did not get must not pass in silence.
         beginAlertSheet("The file could not be written.", "OK", "", "", document.window(), nullptr,
-                        "\xe2\x80\x9c" + std::filesystem::path(path).filename().string() + "\xe2\x80\x9d: " + error);
+                        "\xe2\x80\x9c" + std::filesystem::path(path).filename().string() +
+                            "\xe2\x80\x9d: " + error);
         return;
     }
     if (report) Workspace::sharedWorkspace().openFile(path);
@@ -95,7 +96,8 @@ void ReportCommands::handleMergeFile(RecordDocument& document) {
                                   forDocument(document, &doMerge));
 }
 
-void ReportCommands::doDescendantsGEDCOM(RecordDocument& document, FilePanel& panel, int returnCode) {
+void ReportCommands::doDescendantsGEDCOM(RecordDocument& document, FilePanel& panel,
+                                         int returnCode) {
     if (returnCode != ModalResponseOK) return;
     writeLineageFile(document, panel.filename(), Lineage::Descendants, false);
 }
@@ -105,7 +107,8 @@ void ReportCommands::doAncestorsGEDCOM(RecordDocument& document, FilePanel& pane
     writeLineageFile(document, panel.filename(), Lineage::Ancestors, false);
 }
 
-void ReportCommands::doDescendantReport(RecordDocument& document, FilePanel& panel, int returnCode) {
+void ReportCommands::doDescendantReport(RecordDocument& document, FilePanel& panel,
+                                        int returnCode) {
     if (returnCode != ModalResponseOK) return;
     writeLineageFile(document, panel.filename(), Lineage::Descendants, true);
 }

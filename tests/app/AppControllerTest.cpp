@@ -47,7 +47,7 @@ TEST_F(AppControllerTest, QuitRecordsWhichPanelsAreOpen) {
     AppController::shared().handleShowGEDCOM();
     AppController::shared().handleShowGEDCOM();  // toggled shut again
     EXPECT_TRUE(AppController::shared().applicationShouldTerminate());
-    const char* keys[] = {"IndiPanelIsVisible", "FamPanelIsVisible", "EventPanelIsVisible",
+    const char* keys[] = {"IndiPanelIsVisible", "FamPanelIsVisible",   "EventPanelIsVisible",
                           "NotePanelIsVisible", "ImagePanelIsVisible", "RawPanelIsVisible"};
     for (const char* key : keys) {
         SCOPED_TRACE(key);
@@ -106,12 +106,16 @@ TEST_F(AppControllerTest, TheMenuBarReachesTheWindowsDocument) {
         const char* title;
         QKeySequence keys;
     } items[] = {
-        {"New", QKeySequence::New},           {"Open...", QKeySequence::Open},
-        {"Close", QKeySequence::Close},       {"Save", QKeySequence::Save},
-        {"Save As...", QKeySequence(QKeySequence::SaveAs).isEmpty() ? QKeySequence("Ctrl+Shift+S")
-                                                                    : QKeySequence(QKeySequence::SaveAs)},
+        {"New", QKeySequence::New},
+        {"Open...", QKeySequence::Open},
+        {"Close", QKeySequence::Close},
+        {"Save", QKeySequence::Save},
+        {"Save As...", QKeySequence(QKeySequence::SaveAs).isEmpty()
+                           ? QKeySequence("Ctrl+Shift+S")
+                           : QKeySequence(QKeySequence::SaveAs)},
         {"Find", QKeySequence::Find},
-        {"Revert to Saved", {}},              {"Delete Individual", {}},
+        {"Revert to Saved", {}},
+        {"Delete Individual", {}},
     };
     for (const Item& item : items) {
         SCOPED_TRACE(item.title);

@@ -19,7 +19,9 @@
 #include "ViewText.h"
 #include "platform/PlatformFixture.h"
 
-inline std::string labelOf(const FieldPtr& record) { return record ? record->fieldValue() : "none"; }
+inline std::string labelOf(const FieldPtr& record) {
+    return record ? record->fieldValue() : "none";
+}
 
 // Logs "<name>.<call> <label>" for every hook; "made <name>" when the hub first asks for it.
 class LoggingPanel : public RecordPanel {
@@ -35,7 +37,9 @@ public:
     void setDataField(const FieldPtr& r) override { note("setDataField", r); }
 
 private:
-    void note(const char* call, const FieldPtr& r) { log_.push_back(name_ + "." + call + " " + labelOf(r)); }
+    void note(const char* call, const FieldPtr& r) {
+        log_.push_back(name_ + "." + call + " " + labelOf(r));
+    }
     std::string name_;
     std::vector<std::string>& log_;
     FloatingPanel panel_;
@@ -68,7 +72,8 @@ protected:
     MyDocument* openText(const std::string& text, const std::string& name = "family.ged") {
         testsupport::spit(path(name), text);
         return dynamic_cast<MyDocument*>(
-            DocumentController::sharedDocumentController().openDocumentWithContentsOfFile(path(name)));
+            DocumentController::sharedDocumentController().openDocumentWithContentsOfFile(
+                path(name)));
     }
 
     static std::string rowText(TableView& table, int row) { return viewtext::rowText(table, row); }

@@ -63,7 +63,8 @@ TEST_F(DocumentWindowTest, AStoreWithoutIndividualsHasNoCurrentIndividual) {
 }
 
 TEST_F(DocumentWindowTest, ANewDocumentShowsTheTemplate) {
-    auto* doc = dynamic_cast<MyDocument*>(DocumentController::sharedDocumentController().newDocument());
+    auto* doc =
+        dynamic_cast<MyDocument*>(DocumentController::sharedDocumentController().newDocument());
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(counter(doc->indiMessageText), "1 person");
     EXPECT_EQ(rowText(*doc->indiTable, 0), "given name|surname||?||");
@@ -81,8 +82,9 @@ TEST_F(DocumentWindowTest, AFileThatCannotBeReadIsReportedAndOpensNoWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         Alerts::clearShown();
-        EXPECT_EQ(DocumentController::sharedDocumentController().openDocumentWithContentsOfFile(c.path),
-                  nullptr);
+        EXPECT_EQ(
+            DocumentController::sharedDocumentController().openDocumentWithContentsOfFile(c.path),
+            nullptr);
         ASSERT_EQ(Alerts::shown().size(), 1u);
         const AlertRequest& alert = Alerts::shown()[0];
         EXPECT_TRUE(alert.title.ends_with("could not be opened.")) << alert.title;
@@ -115,8 +117,9 @@ TEST_F(DocumentWindowTest, SaveWritesTheEditsClearsTheMarksAndReopensTheSame) {
     GCFile reread(copy);
     ASSERT_TRUE(reread.readOk());
     ASSERT_EQ(reread.numIndividuals(), 6);
-    EXPECT_EQ(reread.indiAtIndex(5)->dataForFile(),
-              "0 " + label + " INDI\n1 NAME given name /surname/\n2 SURN surname\n2 GIVN given name\n");
+    EXPECT_EQ(
+        reread.indiAtIndex(5)->dataForFile(),
+        "0 " + label + " INDI\n1 NAME given name /surname/\n2 SURN surname\n2 GIVN given name\n");
 
     // The original is untouched; the copy opens with the new person in it.
     EXPECT_EQ(testsupport::slurp(path("family.ged")), kFamilyText);
@@ -140,7 +143,8 @@ TEST_F(DocumentWindowTest, AFailedSaveIsReportedKeepsTheMarkAndTheOldFile) {
     FilePanel::scriptAnswers({FilePanelAnswer::ok(blocked)});
     EXPECT_FALSE(doc->saveDocumentAs());
     ASSERT_EQ(Alerts::shown().size(), 1u);
-    EXPECT_TRUE(Alerts::shown()[0].title.ends_with("could not be saved.")) << Alerts::shown()[0].title;
+    EXPECT_TRUE(Alerts::shown()[0].title.ends_with("could not be saved."))
+        << Alerts::shown()[0].title;
     EXPECT_TRUE(doc->isDocumentEdited());
     EXPECT_EQ(testsupport::slurp(path("family.ged")), kFamilyText);
     EXPECT_TRUE(std::filesystem::is_directory(blocked + "/inside"));
@@ -164,7 +168,8 @@ TEST_F(DocumentWindowTest, ARevertThatCannotReadLeavesTheDocumentAsItWas) {
     ASSERT_NE(doc, nullptr);
     doc->handleDeleteIndi();
     std::filesystem::remove(path("family.ged"));
-    Alerts::setScript([](const AlertRequest&) { return int(AlertDefaultReturn); });  // Revert, then OK
+    Alerts::setScript(
+        [](const AlertRequest&) { return int(AlertDefaultReturn); });  // Revert, then OK
     EXPECT_FALSE(doc->revertDocumentToSaved());
     EXPECT_EQ(counter(doc->indiMessageText), "4 people");
     EXPECT_EQ(doc->ged().numIndividuals(), 4);

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "Application.h"
 #include "AppFixture.h"
+#include "Application.h"
 #include "Controls.h"
 #include "OutlineView.h"
 #include "indiTableDataSource.h"
@@ -30,7 +30,8 @@ const char* const kOtherText =
 // Qt's warnings while a test runs, such as an editor closed by a view it no longer belongs to.
 std::vector<std::string>* gWarnings = nullptr;
 void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (gWarnings && type != QtDebugMsg && type != QtInfoMsg) gWarnings->push_back(message.toStdString());
+    if (gWarnings && type != QtDebugMsg && type != QtInfoMsg)
+        gWarnings->push_back(message.toStdString());
 }
 
 class EditsLandTest : public AppFixture {
@@ -72,7 +73,8 @@ protected:
     // A user's double click: QTest's double click alone lacks the first press and release.
     static void doubleClickCell(TableView& table, int row, const std::string& identifier) {
         clickCell(table, row, identifier);
-        QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, cellCentre(table, row, identifier));
+        QTest::mouseDClick(table.viewport(), Qt::LeftButton, {},
+                           cellCentre(table, row, identifier));
     }
     // Double-clicks the cell and types `text` over its contents, leaving the editor open.
     static QLineEdit* typeIntoCell(TableView& table, int row, const std::string& identifier,
@@ -148,7 +150,8 @@ TEST_F(EditsLandTest, SaveWithTheSourceTextOrACellStillOpenWritesWhatWasTyped) {
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(first->indiTable->isEditing());
     EXPECT_FALSE(first->isDocumentEdited());
-    EXPECT_NE(testsupport::slurp(path("first.ged")).find("1 NAME Anne /Smith/\n"), std::string::npos);
+    EXPECT_NE(testsupport::slurp(path("first.ged")).find("1 NAME Anne /Smith/\n"),
+              std::string::npos);
 }
 
 TEST_F(EditsLandTest, CloseRevertAndQuitCommitTheOpenEditorFirst) {
@@ -183,7 +186,9 @@ TEST_F(EditsLandTest, CloseRevertAndQuitCommitTheOpenEditorFirst) {
 
 TEST_F(EditsLandTest, TheHighlightedRowIsAlwaysTheCurrentRecord) {
     TableView& table = *first->indiTable;
-    auto highlighted = [&] { return labelOf(first->indiDataSource()->indiAtIndex(table.selectedRow())); };
+    auto highlighted = [&] {
+        return labelOf(first->indiDataSource()->indiAtIndex(table.selectedRow()));
+    };
     clickCell(table, 2, "givenName");  // Cal
     ASSERT_EQ(labelOf(first->currentIndi()), "@I3@");
     log.clear();
@@ -192,8 +197,9 @@ TEST_F(EditsLandTest, TheHighlightedRowIsAlwaysTheCurrentRecord) {
     const int section = columnIndex(table, "givenName");
     QHeaderView* header = table.horizontalHeader();
     for (int i = 0; i < 2; ++i)
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
     EXPECT_EQ(table.selectedRow(), 2);  // Ed, Dora, Cal, Bob, Ann
     EXPECT_EQ(highlighted(), "@I3@");
     EXPECT_TRUE(log.empty());
@@ -245,10 +251,12 @@ TEST_F(EditsLandTest, PanelsFollowTheFrontDocumentAndForgetAClosedOne) {
     log.clear();
 
     activate(second);
-    EXPECT_EQ(log, concat({{"indi.updateWithIndi @X1@", "fam.updateWithFam none"}, followers("@X1@")}));
+    EXPECT_EQ(log,
+              concat({{"indi.updateWithIndi @X1@", "fam.updateWithFam none"}, followers("@X1@")}));
     log.clear();
     activate(first);  // its families tab is selected: the followers get its current family
-    EXPECT_EQ(log, concat({{"indi.updateWithIndi @I3@", "fam.updateWithFam @F1@"}, followers("@F1@")}));
+    EXPECT_EQ(log,
+              concat({{"indi.updateWithIndi @I3@", "fam.updateWithFam @F1@"}, followers("@F1@")}));
     log.clear();
     activate(first);  // already in front: nothing again
     EXPECT_TRUE(log.empty());
@@ -262,7 +270,8 @@ TEST_F(EditsLandTest, PanelsFollowTheFrontDocumentAndForgetAClosedOne) {
     third->close();
     EXPECT_TRUE(log.empty());
     first->close();
-    EXPECT_EQ(log, concat({{"indi.updateWithIndi none", "fam.updateWithFam none"}, followers("none"),
+    EXPECT_EQ(log, concat({{"indi.updateWithIndi none", "fam.updateWithFam none"},
+                           followers("none"),
                            {"indi.updateWithIndi @X1@", "fam.updateWithFam none"},
                            followers("@X1@")}));
     EXPECT_EQ(PanelHub::shared().shownFrom(PanelKind::IndiDetail), second);

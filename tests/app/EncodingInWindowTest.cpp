@@ -52,18 +52,25 @@ TEST_F(EncodingInWindowTest, AnAnselFileShowsItsNamesAndSavesTheSameBytes) {
 
 TEST_F(EncodingInWindowTest, UndefinedBytesAreReportedOnTheWindowAndKept) {
     Alerts::pressButton("OK");
-    const std::string text = "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME A\xfc" "b /C\xfd/\n0 TRLR\n";
+    const std::string text =
+        "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME A\xfc"
+        "b /C\xfd/\n0 TRLR\n";
     MyDocument* doc = openText(text, "undefined.ged");
     ASSERT_NE(doc, nullptr);
     QCoreApplication::processEvents();
     ASSERT_EQ(Alerts::shown().size(), 1u);
     const AlertRequest& alert = Alerts::shown()[0];
     EXPECT_TRUE(alert.sheet);
-    EXPECT_EQ(alert.title, "The document \xe2\x80\x9cundefined.ged\xe2\x80\x9d holds 2 bytes that ANSEL does not define.");
+    EXPECT_EQ(alert.title,
+              "The document \xe2\x80\x9cundefined.ged\xe2\x80\x9d holds 2 bytes that ANSEL does "
+              "not define.");
 
     doc->handleContentChange();
     ASSERT_TRUE(doc->saveDocument());
-    EXPECT_NE(testsupport::slurp(path("undefined.ged")).find("1 NAME A\xfc" "b /C\xfd/\n"), std::string::npos);
+    EXPECT_NE(testsupport::slurp(path("undefined.ged"))
+                  .find("1 NAME A\xfc"
+                        "b /C\xfd/\n"),
+              std::string::npos);
 }
 
 TEST_F(EncodingInWindowTest, TheStatusBarNamesEveryEncodingRead) {
@@ -73,8 +80,12 @@ TEST_F(EncodingInWindowTest, TheStatusBarNamesEveryEncodingRead) {
         const char* shown;
     } cases[] = {
         {"plain.ged", "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Lee/\n0 TRLR\n", "Encoding: UTF-8"},
-        {"bom.ged", "\xef\xbb\xbf" "0 HEAD\n0 TRLR\n", "Encoding: UTF-8 with byte-order mark"},
-        {"cp1252.ged", "0 HEAD\n0 @I1@ INDI\n1 NAME Ren\xe9 /Lee/\n0 TRLR\n", "Encoding: Windows-1252"},
+        {"bom.ged",
+         "\xef\xbb\xbf"
+         "0 HEAD\n0 TRLR\n",
+         "Encoding: UTF-8 with byte-order mark"},
+        {"cp1252.ged", "0 HEAD\n0 @I1@ INDI\n1 NAME Ren\xe9 /Lee/\n0 TRLR\n",
+         "Encoding: Windows-1252"},
         {"utf16.ged", utf16le("0 HEAD\n0 TRLR\n"), "Encoding: UTF-16 LE"},
     };
     for (const auto& c : cases) {

@@ -54,7 +54,8 @@ TEST_F(RecordCommandsTest, AddIndividualSelectsTheNewPersonThenMakesTheContentCh
     setClock(std::make_shared<FixedClock>(1100000000));
     doc->handleAddIndi();
     const std::string label = "@INDI_1100000000@";
-    EXPECT_EQ(log, concat({{"indi.updateWithIndi " + label}, followers(label),
+    EXPECT_EQ(log, concat({{"indi.updateWithIndi " + label},
+                           followers(label),
                            {"indi.updateWithIndi " + label, "fam.updateWithFam none"},
                            followers(label)}));
     EXPECT_EQ(labelOf(doc->currentIndi()), label);
@@ -74,7 +75,8 @@ TEST_F(RecordCommandsTest, AddFamilyAndSourceSelectTheNewRecord) {
     EXPECT_EQ(doc->ged().famAtIndex(2)->numSubfields(), 0);
     // The family went to the family panel and the followers when selected, then the change
     // (on the individuals tab) gave the followers the current individual again.
-    EXPECT_EQ(log, concat({{"fam.updateWithFam @FAM_1100000000@"}, followers("@FAM_1100000000@"),
+    EXPECT_EQ(log, concat({{"fam.updateWithFam @FAM_1100000000@"},
+                           followers("@FAM_1100000000@"),
                            {"indi.updateWithIndi @I1@", "fam.updateWithFam @FAM_1100000000@"},
                            followers("@I1@")}));
 
@@ -101,10 +103,12 @@ TEST_F(RecordCommandsTest, LabelsWaitForAFreeSecond) {
 
 TEST_F(RecordCommandsTest, DeleteIndividualKeepsThePersonCurrentAndCutsTheLinks) {
     doc->handleDeleteIndi();
-    EXPECT_EQ(log, concat({{"indi.updateWithIndi @I1@", "fam.updateWithFam none"}, followers("@I1@")}));
+    EXPECT_EQ(log,
+              concat({{"indi.updateWithIndi @I1@", "fam.updateWithFam none"}, followers("@I1@")}));
     EXPECT_EQ(labelOf(doc->currentIndi()), "@I1@");
     EXPECT_EQ(counter(doc->indiMessageText), "4 people");
-    EXPECT_EQ(column(*doc->indiTable, "givenName"), (std::vector<std::string>{"Bob", "Cal", "Dora", "Ed"}));
+    EXPECT_EQ(column(*doc->indiTable, "givenName"),
+              (std::vector<std::string>{"Bob", "Cal", "Dora", "Ed"}));
     EXPECT_EQ(doc->ged().famAtIndex(0)->subfieldWithType("WIFE"), nullptr);
     EXPECT_TRUE(doc->isDocumentEdited());
 }
@@ -130,7 +134,8 @@ TEST_F(RecordCommandsTest, DeleteFamilyAndSourceNeedACurrentOrSelectedRecord) {
 TEST_F(RecordCommandsTest, TheSelectedTabDecidesWhatTheFollowersAreGiven) {
     doc->famTable->selectRow(0);
     EXPECT_EQ(log, concat({{"fam.updateWithFam @F1@"}, followers("@F1@")}));
-    EXPECT_EQ(labelOf(doc->descController->currentIndi()), "@I1@") << "families leave the outline alone";
+    EXPECT_EQ(labelOf(doc->descController->currentIndi()), "@I1@")
+        << "families leave the outline alone";
 
     struct Case {
         int tab;

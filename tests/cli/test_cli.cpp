@@ -27,8 +27,9 @@ std::string slurp(const fs::path& path) {
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("kinloom-cli-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("kinloom-cli-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -52,7 +53,7 @@ TEST_F(CliTest, EveryFailureIsOneLineAndNonZero) {
     const std::vector<std::vector<std::string>> failing = {
         {"frobnicate"},
         {"stats", kData + "/no-such-file.ged"},
-        {"stats", kData},   // a folder cannot be read as a file
+        {"stats", kData},  // a folder cannot be read as a file
         {"normalize", kData + "/no-such-file.ged", out("n.ged")},
         {"normalize", file, out("missing-folder/n.ged")},
         {"report", "descendants", file, "@NOBODY@", out("r.txt")},
@@ -81,7 +82,8 @@ TEST_F(CliTest, FailedWriteLeavesTheOldFile) {
     fs::create_directories(dir / "ro");
     std::ofstream(dir / "ro" / "r.txt") << "old";
     fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-    CliRun r = run({"report", "descendants", kData + "/descendants_layout.ged", "@J@", (dir / "ro" / "r.txt").string()});
+    CliRun r = run({"report", "descendants", kData + "/descendants_layout.ged", "@J@",
+                    (dir / "ro" / "r.txt").string()});
     fs::permissions(dir / "ro", fs::perms::owner_all);
     EXPECT_NE(r.code, 0);
     EXPECT_EQ(slurp(dir / "ro" / "r.txt"), "old");
@@ -96,15 +98,17 @@ TEST_F(CliTest, ReportsAndExtracts) {
     auto store = openAsDocument(file);
     ASSERT_TRUE(store);
     EXPECT_EQ(text.substr(text.find('\n') + 1),
-              "Descendants of John Smith\n\n" + store->indiWithLabel("@J@")->descendantReportText(*store, 0));
+              "Descendants of John Smith\n\n" +
+                  store->indiWithLabel("@J@")->descendantReportText(*store, 0));
 
     ASSERT_EQ(
         run({"report", "ancestors", kData + "/ancestors_layout.ged", "@MARY@", out("a.txt")}).code,
         0);
     text = slurp(out("a.txt"));
-    EXPECT_EQ(text.substr(text.find('\n') + 1),
-              "Ancestors of Mary Jones\n\n"
-              "    |-Henry Jones (-1870)\n    |\n-Mary Jones (1825-1900)\n    |\n    |-Ellen Ward (-)\n");
+    EXPECT_EQ(
+        text.substr(text.find('\n') + 1),
+        "Ancestors of Mary Jones\n\n"
+        "    |-Henry Jones (-1870)\n    |\n-Mary Jones (1825-1900)\n    |\n    |-Ellen Ward (-)\n");
 
     ASSERT_EQ(run({"extract", "ancestors", file, "@P@", out("a.ged")}).code, 0);
     text = slurp(out("a.ged"));
@@ -123,7 +127,7 @@ using Line = std::tuple<int, std::string, std::string>;
 std::map<Line, int> placedLines(const std::string& bytes, bool skipSubmitterDate) {
     std::string text = decodeText(bytes, nullptr);
     std::map<Line, int> lines;
-    int depth = -1;   // level of the last placed line; -1 before the first record
+    int depth = -1;  // level of the last placed line; -1 before the first record
     std::string submitter, recordLabel, level1Tag;
     size_t at = 0;
     while (at < text.size()) {
@@ -135,7 +139,7 @@ std::map<Line, int> placedLines(const std::string& bytes, bool skipSubmitterDate
         if (p == std::string::npos) continue;
         raw = raw.substr(p);
         size_t s1 = raw.find(' ');
-        if (s1 == std::string::npos) continue;   // a single token
+        if (s1 == std::string::npos) continue;  // a single token
         std::string first = raw.substr(0, s1);
         size_t t = raw.find_first_not_of(' ', s1);
         if (t == std::string::npos) continue;
@@ -157,11 +161,13 @@ std::map<Line, int> placedLines(const std::string& bytes, bool skipSubmitterDate
         }
         if (depth < 0) continue;
         int placed = level <= 1 ? 1 : level;
-        if (placed > depth + 1) continue;   // too deep: dropped by the reader
+        if (placed > depth + 1) continue;  // too deep: dropped by the reader
         depth = placed;
         if (placed == 1) level1Tag = second;
         if (recordLabel == "HEAD" && placed == 1 && second == "SUBM") submitter = rest;
-        if (skipSubmitterDate && placed == 2 && second == "DATE" && level1Tag == "CHAN" && recordLabel == submitter) continue;
+        if (skipSubmitterDate && placed == 2 && second == "DATE" && level1Tag == "CHAN" &&
+            recordLabel == submitter)
+            continue;
         lines[{placed, second, rest}]++;
     }
     return lines;
@@ -191,8 +197,8 @@ TEST_F(CliTest, SamplesNormalizeStablyAndKeepEveryLine) {
             int have = it == output.end() ? 0 : it->second;
             if (have < n) {
                 ++missing;
-                ADD_FAILURE() << name << " lost " << n - have << " of: " << std::get<0>(line) << " " << std::get<1>(line)
-                              << " " << std::get<2>(line);
+                ADD_FAILURE() << name << " lost " << n - have << " of: " << std::get<0>(line) << " "
+                              << std::get<1>(line) << " " << std::get<2>(line);
             }
             if (missing > 5) break;
         }

@@ -22,7 +22,8 @@ const std::string kFixture = (dataDir() / "site-small" / "family.ged").string();
 TEST(CliHtml, WritesTheSiteWithTheGivenSettings) {
     TempDir tmp;
     const std::string site = tmp.file("site/nested");
-    CliRun r = cli(tmp, {"html", kFixture, site, "--title", "A & B", "--email", "me@example.org", "--no-timestamp"});
+    CliRun r = cli(tmp, {"html", kFixture, site, "--title", "A & B", "--email", "me@example.org",
+                         "--no-timestamp"});
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string home = slurp(fs::path(site) / "index.html");
     EXPECT_NE(home.find("<title>A &amp; B</title>"), std::string::npos);
@@ -74,24 +75,30 @@ TEST(CliHtml, FailuresGiveOneLineAndNonZero) {
 TEST(CliMerge, EachPolicy) {
     TempDir tmp;
     spit(tmp.path() / "a.ged", "0 HEAD\n0 @I1@ INDI\n1 NAME A /A/\n0 TRLR\n");
-    spit(tmp.path() / "b.ged", "0 HEAD\n0 @I1@ INDI\n1 NAME B /B/\n0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n");
+    spit(tmp.path() / "b.ged",
+         "0 HEAD\n0 @I1@ INDI\n1 NAME B /B/\n0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n");
     struct Case {
         const char* policy;
         std::vector<std::string> present, absent;
     } cases[] = {
         {"keep-original", {"1 NAME A /A/", "0 @F1@ FAM"}, {"1 NAME B /B/"}},
         {"replace", {"1 NAME B /B/", "1 HUSB @I1@"}, {"1 NAME A /A/"}},
-        {"keep-both", {"1 NAME A /A/", "0 @I1_1@ INDI\n1 NAME B /B/", "1 HUSB @I1_1@"}, {"1 HUSB @I1@"}},
+        {"keep-both",
+         {"1 NAME A /A/", "0 @I1_1@ INDI\n1 NAME B /B/", "1 HUSB @I1_1@"},
+         {"1 HUSB @I1@"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.policy);
         const std::string out = tmp.file(std::string("out-") + c.policy + ".ged");
-        CliRun r = cli(tmp, {"merge", tmp.file("a.ged"), tmp.file("b.ged"), out, "--conflicts", c.policy});
+        CliRun r =
+            cli(tmp, {"merge", tmp.file("a.ged"), tmp.file("b.ged"), out, "--conflicts", c.policy});
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_NE(r.out.find("conflicts: 1"), std::string::npos) << r.out;
         const std::string merged = slurp(out);
-        for (const auto& s : c.present) EXPECT_NE(merged.find(s), std::string::npos) << s << "\n" << merged;
-        for (const auto& s : c.absent) EXPECT_EQ(merged.find(s), std::string::npos) << s << "\n" << merged;
+        for (const auto& s : c.present)
+            EXPECT_NE(merged.find(s), std::string::npos) << s << "\n" << merged;
+        for (const auto& s : c.absent)
+            EXPECT_EQ(merged.find(s), std::string::npos) << s << "\n" << merged;
     }
 }
 
@@ -102,11 +109,19 @@ TEST(CliMerge, FailuresGiveOneLineAndLeaveNoOutput) {
         std::vector<std::string> args;
         std::string mention;
     } cases[] = {
-        {{"merge", tmp.file("a.ged"), tmp.file("nope.ged"), tmp.file("out.ged"), "--conflicts", "replace"}, "nope.ged"},
-        {{"merge", tmp.file("nope.ged"), tmp.file("a.ged"), tmp.file("out.ged"), "--conflicts", "replace"}, "nope.ged"},
-        {{"merge", tmp.file("a.ged"), tmp.file("a.ged"), tmp.file("out.ged"), "--conflicts", "maybe"}, "maybe"},
+        {{"merge", tmp.file("a.ged"), tmp.file("nope.ged"), tmp.file("out.ged"), "--conflicts",
+          "replace"},
+         "nope.ged"},
+        {{"merge", tmp.file("nope.ged"), tmp.file("a.ged"), tmp.file("out.ged"), "--conflicts",
+          "replace"},
+         "nope.ged"},
+        {{"merge", tmp.file("a.ged"), tmp.file("a.ged"), tmp.file("out.ged"), "--conflicts",
+          "maybe"},
+         "maybe"},
         {{"merge", tmp.file("a.ged"), tmp.file("a.ged"), tmp.file("out.ged")}, "usage"},
-        {{"merge", tmp.file("a.ged"), tmp.path().string(), tmp.file("out.ged"), "--conflicts", "replace"}, "folder"},
+        {{"merge", tmp.file("a.ged"), tmp.path().string(), tmp.file("out.ged"), "--conflicts",
+          "replace"},
+         "folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

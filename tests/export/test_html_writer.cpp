@@ -10,7 +10,8 @@ TEST(HtmlWriter, EscapesTextAndEncodesLinkParts) {
     } cases[] = {
         {"I12", "I12", "I12"},
         {"van Gogh", "van Gogh", "van%20Gogh"},
-        {"A&B <c> \"d\" 'e'", "A&amp;B &lt;c&gt; &quot;d&quot; 'e'", "A%26B%20%3Cc%3E%20%22d%22%20%27e%27"},
+        {"A&B <c> \"d\" 'e'", "A&amp;B &lt;c&gt; &quot;d&quot; 'e'",
+         "A%26B%20%3Cc%3E%20%22d%22%20%27e%27"},
         {"M\xC3\xBCller", "M\xC3\xBCller", "M%C3%BCller"},
         {"a-b.c_d~e/f%g?h#i", "a-b.c_d~e/f%g?h#i", "a-b.c_d~e%2Ff%25g%3Fh%23i"},
         {"&amp;", "&amp;amp;", "%26amp%3B"},

@@ -78,7 +78,7 @@ TEST(Merge, ConflictsComeInRecordOrderWithTheHeaderLast) {
     EXPECT_EQ(labels(*ours), "@I1@ @I2@ @I3@ @F1@ @F9@ @S1@ @S2@ HEAD TRLR ");
     EXPECT_EQ(ours->indiWithLabel("@I1@")->fullName(), "John Smith");
     EXPECT_EQ(counts.added, 3);
-    EXPECT_EQ(counts.skipped, 2);   // @I2@ and TRLR
+    EXPECT_EQ(counts.skipped, 2);  // @I2@ and TRLR
     EXPECT_EQ(counts.keptOriginal, 4);
     // Records are moved, not copied.
     EXPECT_EQ(ours->indiWithLabel("@I3@").get(), theirs->indiWithLabel("@I3@").get());
@@ -153,7 +153,8 @@ TEST(Merge, KeepBothRelabelsTheIncomingRecordAndItsLinks) {
 
 TEST(Merge, KeepBothPicksALabelNeitherFileUses) {
     auto ours = storeFromText("0 @I1@ INDI\n1 NAME A /A/\n0 @I1_1@ INDI\n1 NAME B /B/\n");
-    auto theirs = storeFromText("0 @I1@ INDI\n1 NAME C /C/\n0 @I1_2@ INDI\n1 NAME D /D/\n0 @F1@ FAM\n1 CHIL @I1@\n");
+    auto theirs = storeFromText(
+        "0 @I1@ INDI\n1 NAME C /C/\n0 @I1_2@ INDI\n1 NAME D /D/\n0 @F1@ FAM\n1 CHIL @I1@\n");
     Script both(MergeAnswer::KeepBoth);
     MergeScan scan(*ours, *theirs);
     runMerge(scan, both);

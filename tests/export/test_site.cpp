@@ -21,11 +21,13 @@ namespace {
 std::map<std::string, std::string> readTree(const fs::path& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = slurp(entry.path());
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).string()] = slurp(entry.path());
     return files;
 }
 
-void expectSameTree(const std::map<std::string, std::string>& expected, const std::map<std::string, std::string>& actual) {
+void expectSameTree(const std::map<std::string, std::string>& expected,
+                    const std::map<std::string, std::string>& actual) {
     std::vector<std::string> missing, extra;
     for (const auto& [name, bytes] : expected)
         if (!actual.count(name)) missing.push_back(name);
@@ -60,17 +62,20 @@ public:
 // A store of awkward names: case twins, several words, doubled blanks, letters that capitalise
 // to ASCII (dotless i, long s), non-ASCII initials, missing names, more than 20 on one letter.
 std::unique_ptr<GCFile> awkwardStore() {
-    const char* names[] = {"John /Smith/",  "jane /smith/",      "Al /SMITH/",       "Vincent /van Gogh/",
-                           "Theo /Van Gogh/", "x /de la  Cruz/",  "ıvan /ıvanov/",     "ſam /ſmith/",
-                           "Ölaf /Ørsted/",  "Nobody",            "/Lonely/",          " Pad / spaced  out /",
-                           "Ann /O'Neil/",   "Bea /A&B <co>/",    "Cy /%20/",          "Dee /smith jones/"};
+    const char* names[] = {
+        "John /Smith/",    "jane /smith/",    "Al /SMITH/",    "Vincent /van Gogh/",
+        "Theo /Van Gogh/", "x /de la  Cruz/", "ıvan /ıvanov/", "ſam /ſmith/",
+        "Ölaf /Ørsted/",   "Nobody",          "/Lonely/",      " Pad / spaced  out /",
+        "Ann /O'Neil/",    "Bea /A&B <co>/",  "Cy /%20/",      "Dee /smith jones/"};
     std::string text = "0 HEAD\n";
     int n = 0;
-    for (const char* name : names) text += "0 @I" + std::to_string(++n) + "@ INDI\n1 NAME " + name + "\n";
+    for (const char* name : names)
+        text += "0 @I" + std::to_string(++n) + "@ INDI\n1 NAME " + name + "\n";
     text += "0 @I" + std::to_string(++n) + "@ INDI\n1 SEX M\n";
     text += "0 @I" + std::to_string(++n) + "@ INDI\n1 NAME Zed /Surn/\n2 SURN Abbot\n2 NSFX III\n";
     for (int i = 0; i < 23; ++i)
-        text += "0 @A" + std::to_string(i) + "@ INDI\n1 NAME F" + std::to_string(i % 7) + " /" + (i % 2 ? "Adams" : "adams") + "/\n";
+        text += "0 @A" + std::to_string(i) + "@ INDI\n1 NAME F" + std::to_string(i % 7) + " /" +
+                (i % 2 ? "Adams" : "adams") + "/\n";
     text += "0 label-without-at INDI\n1 NAME Plain /Label/\n0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n";
     return storeFromText(text);
 }
@@ -90,13 +95,16 @@ TEST_P(GoldenSite, MatchesTheHandWrittenSite) {
     SiteWriter writer(*store, GetParam().settings);
     ASSERT_TRUE(writer.exportHTML(tmp.path().string())) << writer.error();
 
-    std::map<std::string, std::string> expected = readTree(dataDir() / "site-small" / GetParam().expected);
+    std::map<std::string, std::string> expected =
+        readTree(dataDir() / "site-small" / GetParam().expected);
     for (auto& [name, bytes] : expected) bytes = replaceAll(bytes, "{{NOW}}", standardDateText());
     expectSameTree(expected, readTree(tmp.path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, GoldenSite,
-                         testing::Values(GoldenCase{"expected-stamp-email", {"Our \"Family\" & <Friends>", true, "me&you@example.org"}},
+                         testing::Values(GoldenCase{"expected-stamp-email",
+                                                    {"Our \"Family\" & <Friends>", true,
+                                                     "me&you@example.org"}},
                                          GoldenCase{"expected-plain", {"Kinloom 3.0", false, ""}}));
 
 // The label core: the text between the first two "@", or the whole label.
@@ -141,10 +149,13 @@ TEST(SiteWriter, ListPagesHoldWhatTheNameQueriesGive) {
     inputs.push_back({"fixture", openAsDocument(kFixture.string())});
     inputs.push_back({"awkward", awkwardStore()});
     inputs.push_back({"empty", GCFile::emptyStore()});
-    for (const char* sample : {"royal92.ged", "kennedy.ged", "norse_gods_cp1252.ged", "555SAMPLE16LE.GED"}) {
-        if (fs::exists(samplesDir() / sample)) inputs.push_back({sample, openAsDocument((samplesDir() / sample).string())});
+    for (const char* sample :
+         {"royal92.ged", "kennedy.ged", "norse_gods_cp1252.ged", "555SAMPLE16LE.GED"}) {
+        if (fs::exists(samplesDir() / sample))
+            inputs.push_back({sample, openAsDocument((samplesDir() / sample).string())});
     }
-    if (!fs::exists(samplesDir())) std::cout << "samples folder absent: comparing the small inputs only\n";
+    if (!fs::exists(samplesDir()))
+        std::cout << "samples folder absent: comparing the small inputs only\n";
     const SiteSettings settings{"T", false, ""};
     for (const Input& in : inputs) {
         SCOPED_TRACE(in.name);
@@ -194,7 +205,8 @@ TEST(SiteWriter, EmptyStore) {
     SiteWriter writer(*store, SiteSettings{"T", false, ""});
     ASSERT_TRUE(writer.exportHTML(tmp.path().string()));
     const std::string home = slurp(tmp.path() / "index.html");
-    EXPECT_NE(home.find("<p>\n0 individual records in this database<br>\n0 family records in this database\n<br>\n"
+    EXPECT_NE(home.find("<p>\n0 individual records in this database<br>\n0 family records in this "
+                        "database\n<br>\n"
                         "0 surnames in this database\n\n\n\n\n\n</table>"),
               std::string::npos);
     auto files = readTree(tmp.path());
@@ -202,15 +214,21 @@ TEST(SiteWriter, EmptyStore) {
     EXPECT_TRUE(fs::is_directory(tmp.path() / "INDI"));
     EXPECT_TRUE(fs::is_empty(tmp.path() / "INDI"));
     const std::string page = slurp(tmp.path() / "INDI_Q.html");
-    EXPECT_NE(page.find("<a href=\"INDI_Z.html\">\nZ</a>\n<p><tr><td valign=top></table></body></html>\n"), std::string::npos);
-    EXPECT_NE(slurp(tmp.path() / "surnames" / "index.html").find("<p>\n</table></body></html>\n"), std::string::npos);
+    EXPECT_NE(
+        page.find(
+            "<a href=\"INDI_Z.html\">\nZ</a>\n<p><tr><td valign=top></table></body></html>\n"),
+        std::string::npos);
+    EXPECT_NE(slurp(tmp.path() / "surnames" / "index.html").find("<p>\n</table></body></html>\n"),
+              std::string::npos);
 }
 
 TEST(SiteWriter, SecondColumnPastTwentyEntries) {
     for (int n : {20, 21, 22}) {
         SCOPED_TRACE(n);
         std::string text;
-        for (int i = 0; i < n; ++i) text += "0 @P" + std::to_string(i + 10) + "@ INDI\n1 NAME N" + std::to_string(i + 10) + " /Adams/\n";
+        for (int i = 0; i < n; ++i)
+            text += "0 @P" + std::to_string(i + 10) + "@ INDI\n1 NAME N" + std::to_string(i + 10) +
+                    " /Adams/\n";
         auto store = storeFromText(text);
         TempDir tmp;
         SiteWriter writer(*store, SiteSettings{});
@@ -221,7 +239,8 @@ TEST(SiteWriter, SecondColumnPastTwentyEntries) {
             EXPECT_EQ(second, std::string::npos);
         } else {
             ASSERT_NE(second, std::string::npos);
-            const std::string at = "<td valign=top><a href=\"INDI/P" + std::to_string(n / 2 + 10) + ".html\">";
+            const std::string at =
+                "<td valign=top><a href=\"INDI/P" + std::to_string(n / 2 + 10) + ".html\">";
             EXPECT_EQ(page.compare(second, at.size(), at), 0) << page.substr(second, 60);
         }
     }
@@ -239,7 +258,9 @@ TEST(SiteWriter, UnknownSurnameAndCaseTwins) {
     EXPECT_TRUE(fs::exists(tmp.path() / "surnames" / "smith.html"));
     // "Mary" has no surname and is on no letter page.
     for (char L = 'A'; L <= 'Z'; ++L)
-        EXPECT_EQ(slurp(tmp.path() / ("INDI_" + std::string(1, L) + ".html")).find("Mary"), std::string::npos) << L;
+        EXPECT_EQ(slurp(tmp.path() / ("INDI_" + std::string(1, L) + ".html")).find("Mary"),
+                  std::string::npos)
+            << L;
 }
 
 TEST(SiteWriter, NamePartWithSlashFailsAndStaysInsideTheFolder) {
@@ -278,8 +299,12 @@ TEST(SiteWriter, TextFromTheFileIsEscaped) {
         EXPECT_EQ(bytes.find("<b>"), std::string::npos) << name;
         EXPECT_EQ(bytes.find("<x>"), std::string::npos) << name;
     }
-    EXPECT_NE(slurp(tmp.path() / "INDI_B.html").find(">Brown &amp; &quot;Co&quot;, &lt;script&gt;Eve </a>"), std::string::npos);
-    EXPECT_NE(slurp(tmp.path() / "surnames" / "Brown & \"Co\".html").find("&lt;script&gt;Eve Brown"), std::string::npos);
+    EXPECT_NE(slurp(tmp.path() / "INDI_B.html")
+                  .find(">Brown &amp; &quot;Co&quot;, &lt;script&gt;Eve </a>"),
+              std::string::npos);
+    EXPECT_NE(
+        slurp(tmp.path() / "surnames" / "Brown & \"Co\".html").find("&lt;script&gt;Eve Brown"),
+        std::string::npos);
 }
 
 TEST(SiteWriter, PagesUseTheDocumentsEncoding) {
@@ -290,7 +315,8 @@ TEST(SiteWriter, PagesUseTheDocumentsEncoding) {
         std::string expectInside;  // the surname in it
     } cases[] = {
         {TextEncoding::Windows1252, "Ana /M\xC3\xBCller/", "<html>", "M\xFCller"},
-        {TextEncoding::Windows1252, "Ana /\xC5\x81ukasz/", "\xFF\xFE<", std::string("\x41\x01u\0k\0", 6)},
+        {TextEncoding::Windows1252, "Ana /\xC5\x81ukasz/", "\xFF\xFE<",
+         std::string("\x41\x01u\0k\0", 6)},
         {TextEncoding::Utf8, "Ana /M\xC3\xBCller/", "<html>", "M\xC3\xBCller"},
         // No browser reads ANSEL.
         {TextEncoding::Ansel, "Ana /M\xC3\xBCller/", "\xEF\xBB\xBF<html>", "M\xC3\xBCller"},
@@ -315,7 +341,8 @@ TEST(SiteWriter, ReportsPhasesProgressAndOneLogLinePerPage) {
     SiteWriter writer(*store, SiteSettings{}, &progress);
     ASSERT_TRUE(writer.exportHTML(tmp.path().string()));
     EXPECT_EQ(progress.phases,
-              (std::vector<std::string>{"Building Index Pages", "Building Surname Pages", "Building Individual Pages"}));
+              (std::vector<std::string>{"Building Index Pages", "Building Surname Pages",
+                                        "Building Individual Pages"}));
     EXPECT_EQ(progress.logLines, 26 + 9);
     ASSERT_EQ(progress.percents.size(), 9u);
     EXPECT_DOUBLE_EQ(progress.percents.front(), 0.0);
@@ -354,7 +381,8 @@ TEST(SiteWriter, RewritingKeepsOtherFilesAndReplacesPages) {
     EXPECT_NE(slurp(tmp.path() / "INDI_A.html"), "old");
     EXPECT_EQ(slurp(tmp.path() / "notes.txt"), "mine");
     for (const auto& entry : fs::recursive_directory_iterator(tmp.path()))
-        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << "temporary file left: " << entry.path();
+        EXPECT_FALSE(entry.path().filename().string().starts_with("."))
+            << "temporary file left: " << entry.path();
 }
 
 }  // namespace

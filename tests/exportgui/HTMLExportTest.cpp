@@ -2,10 +2,10 @@
 // log lines, and the one alert of a failed export.
 
 #include <QApplication>
-#include <algorithm>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 
 #include "Application.h"
 #include "Controls.h"

@@ -22,8 +22,9 @@ protected:
     std::vector<std::string> shown() {
         std::vector<std::string> out;
         for (int r = 0; r < view.numberOfRows(); ++r) {
-            const std::string text = outline->objectValueForTableColumn(
-                view, view.tableColumn(0), view.itemAtRow(r)).text;
+            const std::string text =
+                outline->objectValueForTableColumn(view, view.tableColumn(0), view.itemAtRow(r))
+                    .text;
             out.push_back(std::string(2 * view.levelForRow(r), ' ') + text);
         }
         return out;
@@ -41,18 +42,17 @@ TEST_F(DescOutlineTest, ShowsFamiliesByTheirOwnersPartnerAndChildrenBelow) {
     outline->updateWithIndi(person("@P@"));
     EXPECT_EQ(shown(), std::vector<std::string>{"Paul Pater (1870-)"});
     expandAll();
-    EXPECT_EQ(shown(), (std::vector<std::string>{
-                           "Paul Pater (1870-)",
-                           "  + Wilma West (-)",
-                           "    Karl Pater (1900-)",
-                           "      + Kim Pater (1902-)",   // a man's family shows his wife
-                           "    Kim Pater (1902-)",
-                           "      + Karl Pater (1900-)",  // the same family, under the woman
-                           "      + Hank Hill (-)",
-                           "    Kit Pater (1904-)",       // no sex: treated like a woman
-                           "      + Xaver Xu (-)",
-                           "  + Wendy Wood (-1950)",      // the second family, after the first's children
-                       }));
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{
+                  "Paul Pater (1870-)", "  + Wilma West (-)", "    Karl Pater (1900-)",
+                  "      + Kim Pater (1902-)",  // a man's family shows his wife
+                  "    Kim Pater (1902-)",
+                  "      + Karl Pater (1900-)",  // the same family, under the woman
+                  "      + Hank Hill (-)",
+                  "    Kit Pater (1904-)",  // no sex: treated like a woman
+                  "      + Xaver Xu (-)",
+                  "  + Wendy Wood (-1950)",  // the second family, after the first's children
+              }));
     // A family without children shows no disclosure triangle.
     const QModelIndex paul = view.model()->index(0, 0);
     EXPECT_TRUE(view.model()->hasChildren(view.model()->index(0, 0, paul)));

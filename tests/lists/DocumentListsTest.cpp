@@ -35,7 +35,8 @@ TEST_F(DocumentListsTest, IndividualsEditsAndTogglesMarkTheDocumentAndShowEveryo
     MyDocument* doc = open("lists-people.ged");
     ASSERT_NE(doc, nullptr);
     TableView& table = *doc->indiTable;
-    QAbstractItemModelTester tester(table.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(table.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     doc->indiSearchField->setText("sm");
     EXPECT_EQ(table.numberOfRows(), 5);
     EXPECT_FALSE(doc->isDocumentEdited());
@@ -79,12 +80,13 @@ TEST_F(DocumentListsTest, OutlineSelectionAndUpButtonMoveThroughTheDocument) {
     MyDocument* doc = open("lists-descendants.ged");
     ASSERT_NE(doc, nullptr);
     OutlineView& view = *doc->descOutline;
-    QAbstractItemModelTester tester(view.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(view.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(top(view), "Paul Pater (1870-)") << "the first person is current after opening";
 
     view.expandItem(view.itemAtRow(0).get());
     view.expandItem(view.itemAtRow(1).get());  // Wilma's family: Karl, Kim, Kit
-    view.selectRow(3);                           // Kim
+    view.selectRow(3);                         // Kim
     EXPECT_EQ(doc->currentIndi(), doc->ged().indiWithLabel("@K2@"));
     EXPECT_EQ(top(view), "Kim Pater (1902-)");
 

@@ -35,12 +35,9 @@ TEST_F(FamTableTest, FilterMatchesTheHusbandsOrElseTheWifesSurname) {
     struct Case {
         std::string text, labels;
     } cases[] = {
-        {"sm", "@F1@ @F2@ "},  // F2 has no husband and matches through its wife
-        {"JO", "@F3@ "},
-        {"?", "@F3@ "},         // the wife without a name reads "?"
-        {"éc", "@F4@ "},
-        {"mary", ""},
-        {"", "@F1@ @F2@ @F3@ @F4@ "},
+        {"sm", "@F1@ @F2@ "},                  // F2 has no husband and matches through its wife
+        {"JO", "@F3@ "},      {"?", "@F3@ "},  // the wife without a name reads "?"
+        {"éc", "@F4@ "},      {"mary", ""},   {"", "@F1@ @F2@ @F3@ @F4@ "},
     };
     for (const Case& c : cases) {
         list->filterWithString(c.text);

@@ -42,11 +42,11 @@ TEST_F(IndiTableTest, FilterIsACaseInsensitivePrefixOfTheSurnameOnly) {
     struct Case {
         std::string text, labels;
     } cases[] = {
-        {"sm", "@I1@ @I2@ @I4@ @I7@ @I8@ "},   // Smith, SMALL, smith; not Jones
+        {"sm", "@I1@ @I2@ @I4@ @I7@ @I8@ "},  // Smith, SMALL, smith; not Jones
         {"SMI", "@I1@ @I4@ @I7@ @I8@ "},
-        {"?", "@I5@ "},                          // no surname reads "?"
-        {"éC", "@I6@ "},                         // Unicode case mapping
-        {"john", ""},                            // given names are not searched
+        {"?", "@I5@ "},   // no surname reads "?"
+        {"éC", "@I6@ "},  // Unicode case mapping
+        {"john", ""},     // given names are not searched
         {"", "@I1@ @I2@ @I3@ @I4@ @I5@ @I6@ @I7@ @I8@ "},
     };
     for (const Case& c : cases) {
@@ -108,8 +108,9 @@ TEST_F(IndiTableTest, SortsGiveTheOrderOfTheRecordsOwnComparisons) {
         for (bool flag : {true, false}) {
             std::vector<IndiPtr> expected = ged->individuals();
             Cmp cmp = flag ? c.plain : c.reverse;
-            std::stable_sort(expected.begin(), expected.end(),
-                             [&](const IndiPtr& a, const IndiPtr& b) { return ((*a).*cmp)(*b) < 0; });
+            std::stable_sort(
+                expected.begin(), expected.end(),
+                [&](const IndiPtr& a, const IndiPtr& b) { return ((*a).*cmp)(*b) < 0; });
             list->refresh();
             list->sortIndisUsingFieldId(c.identifier, flag);
             EXPECT_EQ(list->displayedIndividuals(), expected) << c.identifier << " " << flag;
@@ -143,7 +144,8 @@ TEST_F(IndiTableTest, CellEditsWriteTheExactLines) {
         view.setDelegate(&one);
         editCell(view, c.identifier, 0, c.value);
         const IndiPtr& person = store->indiAtIndex(0);
-        EXPECT_EQ(person->dataForFile(), "0 @A@ INDI\n" + c.after) << c.identifier << " " << c.value;
+        EXPECT_EQ(person->dataForFile(), "0 @A@ INDI\n" + c.after)
+            << c.identifier << " " << c.value;
         EXPECT_EQ(person->needSave(), c.before != c.after) << c.identifier << " " << c.value;
         view.setDataSource(list.get());
         view.setDelegate(list.get());
@@ -167,7 +169,8 @@ TEST_F(IndiTableTest, TheSexCellTogglesAndNeverOpensWhileNameCellsOpen) {
         EXPECT_FALSE(view.editColumn(columnIndex(view, "sex"), 0));
         EXPECT_FALSE(view.isEditing());
         EXPECT_EQ(store->indiAtIndex(0)->dataForFile(), "0 @A@ INDI\n1 NAME Al /Ames/\n" + c.after);
-        EXPECT_EQ(rowText(view, 0).substr(0, 10), c.after == "1 SEX F\n" ? "Al|Ames||F" : "Al|Ames||M");
+        EXPECT_EQ(rowText(view, 0).substr(0, 10),
+                  c.after == "1 SEX F\n" ? "Al|Ames||F" : "Al|Ames||M");
         view.setDataSource(list.get());
         view.setDelegate(list.get());
     }

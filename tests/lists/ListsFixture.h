@@ -20,7 +20,8 @@
 class ListsFixture : public PlatformFixture {
 protected:
     static std::unique_ptr<GCFile> fixture(const std::string& name) {
-        return testsupport::storeFromText(testsupport::slurp(std::string(KINLOOM_TEST_DATA) + "/" + name));
+        return testsupport::storeFromText(
+            testsupport::slurp(std::string(KINLOOM_TEST_DATA) + "/" + name));
     }
 
     static std::string rowText(TableView& view, int row) { return viewtext::rowText(view, row); }

@@ -37,7 +37,8 @@ protected:
 };
 
 TEST_F(SourcesTest, SearchFieldFiltersAuthorTitleAndFullTextAndCounts) {
-    EXPECT_EQ(rows(table), (std::vector<std::string>{"Brown|Census 1851", "Smithson|Parish", "---|Wills"}));
+    EXPECT_EQ(rows(table),
+              (std::vector<std::string>{"Brown|Census 1851", "Smithson|Parish", "---|Wills"}));
     EXPECT_EQ(counterText(), "3 of 3 sources");
     struct Case {
         std::string query;
@@ -46,8 +47,8 @@ TEST_F(SourcesTest, SearchFieldFiltersAuthorTitleAndFullTextAndCounts) {
     } cases[] = {
         {"smith", {"Smithson"}, "1 of 3 sources"},
         {"CENSUS", {"Brown"}, "1 of 3 sources"},
-        {"of st", {"Smithson"}, "1 of 3 sources"},     // in the TEXT's CONT line
-        {"register of", {}, "0 of 3 sources"},        // the joined text holds a line feed there
+        {"of st", {"Smithson"}, "1 of 3 sources"},  // in the TEXT's CONT line
+        {"register of", {}, "0 of 3 sources"},      // the joined text holds a line feed there
         {"WiLLs", {"---"}, "1 of 3 sources"},
         {"", {"Brown", "Smithson", "---"}, "3 of 3 sources"},
     };
@@ -117,7 +118,8 @@ TEST_F(SourcesTest, TheTextViewShowsAndReplacesTheSelectedSourcesText) {
         text.endEditing();
         // The old TEXT line goes; the new one follows every other line of the source.
         EXPECT_EQ(source(1)->dataForFile(),
-                  "0 @S2@ SOUR\n1 AUTH Smithson\n1 TITL Parish\n" + c.lines) << c.typed;
+                  "0 @S2@ SOUR\n1 AUTH Smithson\n1 TITL Parish\n" + c.lines)
+            << c.typed;
     }
 }
 
@@ -160,7 +162,8 @@ TEST_F(SourcesTest, ChooserCallsItsOpenerBackAfterEitherButtonTellingThemApart) 
     chooser.sourceTable()->deselectAll();
     QTest::mouseClick(chooser.cancelButton(), Qt::LeftButton);
     EXPECT_EQ(opener.calls, (std::vector<std::string>{"none", "@S2@", "@S2@"}));
-    EXPECT_EQ(opener.codes, (std::vector<int>{ModalResponseCancel, ModalResponseOK, ModalResponseCancel}));
+    EXPECT_EQ(opener.codes,
+              (std::vector<int>{ModalResponseCancel, ModalResponseOK, ModalResponseCancel}));
 
     // A chosen source stays chosen after it leaves the store.
     FieldPtr chosen = chooser.selectedSource();

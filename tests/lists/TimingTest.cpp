@@ -20,7 +20,9 @@ double medianMs(const std::function<void()>& work, int runs = 7) {
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         work();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
@@ -46,22 +48,35 @@ TEST(ListsTiming, DISABLED_FilterSortAndRefreshOnALargeFile) {
         EXPECT_LT(ms, 1000.0) << what;
     };
     std::printf("%d people, %d families\n", ged.numIndividuals(), ged.numFamilies());
-    report("indi filter \"s\"", medianMs([&] { indis.filterWithString("s"); indiView.reloadData(); }));
-    report("indi filter \"\" (everyone)", medianMs([&] { indis.filterWithString(""); indiView.reloadData(); }));
+    report("indi filter \"s\"", medianMs([&] {
+               indis.filterWithString("s");
+               indiView.reloadData();
+           }));
+    report("indi filter \"\" (everyone)", medianMs([&] {
+               indis.filterWithString("");
+               indiView.reloadData();
+           }));
     for (const char* id : {"surname", "givenName", "birthDate", "sex"})
         report((std::string("indi header click ") + id).c_str(), medianMs([&] {
                    indis.refresh();
                    indis.didClickTableColumn(indiView, *indiView.tableColumnWithIdentifier(id));
                }));
-    report("indi refresh", medianMs([&] { indis.refresh(); indiView.reloadData(); }));
-    report("fam filter \"s\"", medianMs([&] { fams.filterWithString("s"); famView.reloadData(); }));
+    report("indi refresh", medianMs([&] {
+               indis.refresh();
+               indiView.reloadData();
+           }));
+    report("fam filter \"s\"", medianMs([&] {
+               fams.filterWithString("s");
+               famView.reloadData();
+           }));
     report("fam header click husband", medianMs([&] {
                fams.refresh();
                fams.didClickTableColumn(famView, *famView.tableColumnWithIdentifier("husband"));
            }));
     report("fam header click marriageDate", medianMs([&] {
                fams.refresh();
-               fams.didClickTableColumn(famView, *famView.tableColumnWithIdentifier("marriageDate"));
+               fams.didClickTableColumn(famView,
+                                        *famView.tableColumnWithIdentifier("marriageDate"));
            }));
     indiView.setDataSource(nullptr);
     indiView.setDelegate(nullptr);

@@ -64,7 +64,8 @@ TEST(DateReader, ReadsTheGrammarAndNothingElse) {
         {"\xD9\xA1\xD9\xA8\xD9\xA5\xD9\xA0", "none"},  // Arabic-Indic digits are not digits
         {"1850 (unclosed", "none"},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(readAs(text), expected) << '"' << text << '"';
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(readAs(text), expected) << '"' << text << '"';
 }
 
 TEST(DateFormat, DirectivesAndYearWidth) {
@@ -102,15 +103,17 @@ TEST(KinloomUtil, EventTableBothWays) {
 
 TEST(KinloomUtil, GedcomDateRuleCompletions) {
     auto& util = KinloomUtil::sharedUtil();
-    auto show = [](std::optional<CalendarDate> d) { return d ? displayDate(*d) : std::string("none"); };
+    auto show = [](std::optional<CalendarDate> d) {
+        return d ? displayDate(*d) : std::string("none");
+    };
     EXPECT_EQ(show(util.dateFromGEDCOM("7 MAR 1850")), "Mar 07, 1850");
     EXPECT_EQ(show(util.dateFromGEDCOM("MAR 1850")), "Mar 01, 1850");
     EXPECT_EQ(show(util.dateFromGEDCOM("1850")), "Jan 01, 1850");
     EXPECT_EQ(show(util.dateFromGEDCOM(" \t1850\r\n")), "Jan 01, 1850");
     EXPECT_EQ(show(util.dateFromGEDCOM("31 DEC 1850")), "Dec 31, 1850");
-    EXPECT_EQ(show(util.dateFromGEDCOM("32 MAR 1850")), "none");   // read as 1 JAN 32 MAR 1850
-    EXPECT_EQ(show(util.dateFromGEDCOM("0 DEC 1850")), "none");    // 0 is no day: 1 JAN 0 DEC 1850
-    EXPECT_EQ(show(util.dateFromGEDCOM("ABT 1850")), "none");      // 1 ABT 1850
+    EXPECT_EQ(show(util.dateFromGEDCOM("32 MAR 1850")), "none");  // read as 1 JAN 32 MAR 1850
+    EXPECT_EQ(show(util.dateFromGEDCOM("0 DEC 1850")), "none");   // 0 is no day: 1 JAN 0 DEC 1850
+    EXPECT_EQ(show(util.dateFromGEDCOM("ABT 1850")), "none");     // 1 ABT 1850
     EXPECT_EQ(show(util.dateFromGEDCOM("")), "none");
     EXPECT_EQ(show(util.dateFromGEDCOM("   ")), "none");
     EXPECT_EQ(show(dateFromGEDCOMWithDefaults("FEB 1850", "31 ", "DEC ")), "Feb 28, 1850");

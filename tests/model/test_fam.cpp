@@ -70,9 +70,11 @@ TEST(FamMembers, RemembersUntilTheStoreForgets) {
 }
 
 TEST(FamMembers, ChildrenSkipUnknownLabels) {
-    auto store = storeFrom("0 @A@ INDI\n0 @B@ INDI\n0 @F@ FAM\n1 CHIL @B@\n1 CHIL @X@\n1 CHIL @A@\n1 CHIL @B@\n");
+    auto store = storeFrom(
+        "0 @A@ INDI\n0 @B@ INDI\n0 @F@ FAM\n1 CHIL @B@\n1 CHIL @X@\n1 CHIL @A@\n1 CHIL @B@\n");
     std::vector<std::string> labels;
-    for (const IndiPtr& c : store->famWithLabel("@F@")->children(*store)) labels.push_back(c->fieldValue());
+    for (const IndiPtr& c : store->famWithLabel("@F@")->children(*store))
+        labels.push_back(c->fieldValue());
     EXPECT_EQ(labels, (std::vector<std::string>{"@B@", "@A@", "@B@"}));
 }
 
@@ -94,7 +96,8 @@ TEST(FamChildren, SortMovesTheLinesIntoBirthOrder) {
         "0 @C52@ INDI\n1 BIRT\n2 DATE 1852\n0 @CU@ INDI\n0 @C50@ INDI\n1 BIRT\n2 DATE 3 MAR 1850\n"
         "0 @CX@ INDI\n1 BIRT\n2 DATE 1851?\n"
         "0 @F@ FAM\n1 HUSB @H@\n1 CHIL @C52@\n2 _FREL Natural\n1 CHIL @GHOST1@\n1 CHIL @CU@\n"
-        "1 MARR\n2 DATE 1849\n1 CHIL @GHOST2@\n2 NOTE kept\n1 CHIL @CX@\n1 CHIL @C50@\n1 NOTE last\n");
+        "1 MARR\n2 DATE 1849\n1 CHIL @GHOST2@\n2 NOTE kept\n1 CHIL @CX@\n1 CHIL @C50@\n1 NOTE "
+        "last\n");
     FamPtr f = store->famWithLabel("@F@");
     f->sortChildren(*store);
     EXPECT_EQ(linesOf(*f),
@@ -104,15 +107,17 @@ TEST(FamChildren, SortMovesTheLinesIntoBirthOrder) {
     EXPECT_FALSE(f->needSave());
 
     // Children born the same day keep their order.
-    auto twins = storeFrom("0 @B@ INDI\n1 BIRT\n2 DATE 1900\n0 @A@ INDI\n1 BIRT\n2 DATE 1 JAN 1900\n"
-                           "0 @F@ FAM\n1 CHIL @B@\n1 CHIL @A@\n");
+    auto twins = storeFrom(
+        "0 @B@ INDI\n1 BIRT\n2 DATE 1900\n0 @A@ INDI\n1 BIRT\n2 DATE 1 JAN 1900\n"
+        "0 @F@ FAM\n1 CHIL @B@\n1 CHIL @A@\n");
     twins->famWithLabel("@F@")->sortChildren(*twins);
     EXPECT_EQ(linesOf(*twins->famWithLabel("@F@")), "0 @F@ FAM\n1 CHIL @B@\n1 CHIL @A@\n");
 }
 
 TEST(FamOrderings, SurnamesAndMarriageDates) {
     auto store = storeFrom(
-        "0 @SA@ INDI\n1 NAME Al /Smith/\n0 @SB@ INDI\n1 NAME Bo /Smith/\n0 @J@ INDI\n1 NAME Jo /Jones/\n"
+        "0 @SA@ INDI\n1 NAME Al /Smith/\n0 @SB@ INDI\n1 NAME Bo /Smith/\n0 @J@ INDI\n1 NAME Jo "
+        "/Jones/\n"
         "0 @WA@ INDI\n1 NAME Amy /Adams/\n0 @WB@ INDI\n1 NAME Bea /Brown/\n"
         "0 @F1@ FAM\n1 HUSB @SA@\n1 WIFE @WB@\n1 MARR\n2 DATE 1900\n"
         "0 @F2@ FAM\n1 HUSB @SB@\n1 WIFE @WA@\n1 MARR\n2 DATE 1880\n"
@@ -136,19 +141,23 @@ TEST(FamOrderings, SurnamesAndMarriageDates) {
     EXPECT_EQ(fam("@F3@")->compareWifeSurname(*fam("@F4@"), s), -1);
 
     using Order = int (FAM::*)(const FAM&, const GCFile&) const;
-    for (auto [plain, reverse] : {std::pair<Order, Order>{&FAM::compareHusbandSurname, &FAM::compareHusbandSurnameReverse},
-                                  std::pair<Order, Order>{&FAM::compareWifeSurname, &FAM::compareWifeSurnameReverse}})
+    for (auto [plain, reverse] :
+         {std::pair<Order, Order>{&FAM::compareHusbandSurname, &FAM::compareHusbandSurnameReverse},
+          std::pair<Order, Order>{&FAM::compareWifeSurname, &FAM::compareWifeSurnameReverse}})
         for (const FamPtr& a : store->families())
             for (const FamPtr& b : store->families())
                 EXPECT_EQ(((*a).*reverse)(*b, s), ((*b).*plain)(*a, s));
 
     std::vector<FamPtr> byDate = store->families();
-    std::stable_sort(byDate.begin(), byDate.end(), [](const FamPtr& a, const FamPtr& b) { return a->compareMarriageDate(*b) < 0; });
+    std::stable_sort(byDate.begin(), byDate.end(), [](const FamPtr& a, const FamPtr& b) {
+        return a->compareMarriageDate(*b) < 0;
+    });
     std::string order;
     for (const FamPtr& f : byDate) order += f->fieldValue();
     EXPECT_EQ(order, "@F2@@F6@@F1@@F3@@F4@@F5@");
-    std::stable_sort(byDate.begin(), byDate.end(),
-                     [](const FamPtr& a, const FamPtr& b) { return a->compareMarriageDateReverse(*b) < 0; });
+    std::stable_sort(byDate.begin(), byDate.end(), [](const FamPtr& a, const FamPtr& b) {
+        return a->compareMarriageDateReverse(*b) < 0;
+    });
     order.clear();
     for (const FamPtr& f : byDate) order += f->fieldValue();
     EXPECT_EQ(order, "@F3@@F4@@F5@@F1@@F6@@F2@");
@@ -162,9 +171,11 @@ TEST(FamSummary, TextSummary) {
         "0 @H@ INDI\n1 NAME Tom /Smith/\n0 @K@ INDI\n1 NAME Kid /Smith/\n"
         "0 @F1@ FAM\n1 HUSB @H@\n1 WIFE @NOBODY@\n1 MARR\n2 DATE 1875\n1 CHIL @K@\n1 CHIL @K@\n"
         "0 @F2@ FAM\n1 MARR\n");
-    EXPECT_EQ(store->famWithLabel("@F1@")->textSummary(*store),
-              "Father:\tTom Smith\nMother:\t\n\nMarried:\t1875\n\nChild:\tKid Smith\nChild:\tKid Smith");
-    EXPECT_EQ(store->famWithLabel("@F2@")->textSummary(*store), "Father:\t\nMother:\t\n\nMarried:\t\n");
+    EXPECT_EQ(
+        store->famWithLabel("@F1@")->textSummary(*store),
+        "Father:\tTom Smith\nMother:\t\n\nMarried:\t1875\n\nChild:\tKid Smith\nChild:\tKid Smith");
+    EXPECT_EQ(store->famWithLabel("@F2@")->textSummary(*store),
+              "Father:\t\nMother:\t\n\nMarried:\t\n");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(GCField, JoinedTextAndLookups) {
     rec->addSubfield(std::string("NAME"), std::nullopt);
     rec->addSubfield(std::string("NAME"), std::string(""));
     rec->addSubfield(std::string("SEX"), std::string("M"));
-    EXPECT_EQ(rec->subfieldWithType("NAME", ""), rec->subfieldAtIndex(0));   // absent matches ""
+    EXPECT_EQ(rec->subfieldWithType("NAME", ""), rec->subfieldAtIndex(0));  // absent matches ""
     EXPECT_EQ(rec->valueOfSubfieldWithType("NAME"), "");
     EXPECT_FALSE(rec->valueOfSubfieldWithType("BIRT"));
     EXPECT_EQ(rec->subfieldsWithType("NAME").size(), 2u);
@@ -40,13 +40,13 @@ TEST(GCField, SaveMarks) {
     auto rec = field(1, "BIRT");
     auto date = rec->addSubfield(std::string("DATE"), std::string("1850"));
     EXPECT_EQ(date->level(), 2);
-    EXPECT_FALSE(rec->needSave());   // adding marks nothing
+    EXPECT_FALSE(rec->needSave());  // adding marks nothing
     date->setFieldValue(std::string("1851"));
     EXPECT_TRUE(rec->needSave());
     EXPECT_FALSE(rec->ownNeedSave());
     rec->setNeedSave(false);
     EXPECT_FALSE(rec->needSave());
-    rec->removeSubfield(field(2, "DATE"));   // not a subfield: nothing
+    rec->removeSubfield(field(2, "DATE"));  // not a subfield: nothing
     EXPECT_FALSE(rec->needSave());
     rec->removeSubfield(date);
     EXPECT_TRUE(rec->ownNeedSave());
@@ -58,7 +58,8 @@ TEST(GCField, SaveMarks) {
 
 TEST(GCField, RemoveByTypeAndValueTakesAdjacentMatches) {
     auto fam = field(0, "FAM", std::string("@F1@"));
-    for (const char* v : {"@I1@", "@I2@", "@I2@", "@I3@", "@I2@"}) fam->addSubfield(std::string("CHIL"), std::string(v));
+    for (const char* v : {"@I1@", "@I2@", "@I2@", "@I3@", "@I2@"})
+        fam->addSubfield(std::string("CHIL"), std::string(v));
     fam->removeSubfieldWithType("CHIL", "@I2@");
     EXPECT_EQ(fam->valuesOfSubfieldsWithType("CHIL"), (std::vector<std::string>{"@I1@", "@I3@"}));
     EXPECT_TRUE(fam->ownNeedSave());
@@ -69,7 +70,8 @@ TEST(GCField, RemoveByTypeAndValueTakesAdjacentMatches) {
 
 TEST(GCField, EventsAndStableEventSort) {
     auto rec = field(0, "INDI", std::string("@I1@"));
-    for (const char* t : {"NAME", "SEX", "BIRT", "FAMS"}) rec->addSubfield(std::string(t), std::nullopt);
+    for (const char* t : {"NAME", "SEX", "BIRT", "FAMS"})
+        rec->addSubfield(std::string(t), std::nullopt);
     EXPECT_EQ(rec->numEvents(), 1);
     EXPECT_EQ(rec->eventAtIndex(0)->fieldType(), "BIRT");
     EXPECT_FALSE(rec->eventAtIndex(1));
@@ -87,9 +89,9 @@ TEST(GCField, EventsAndStableEventSort) {
     add("DEAT", "2 FEB 1950");
     add("FAMS", nullptr);
     add("NOTE", nullptr);
-    add("CHR", "1900?");           // unreadable: after the readable dates, before the undated
-    add("BURI", "1 JAN 1900");     // same day as BIRT: keeps its place after it
-    add("OCCU", "Sept 1901");      // unreadable too: equal to CHR, keeps its order
+    add("CHR", "1900?");        // unreadable: after the readable dates, before the undated
+    add("BURI", "1 JAN 1900");  // same day as BIRT: keeps its place after it
+    add("OCCU", "Sept 1901");   // unreadable too: equal to CHR, keeps its order
     p->sortEvents();
     EXPECT_EQ(tags(*p), "BIRT,BURI,DEAT,CHR,OCCU,FAMS,NAME,NOTE,SEX");
     EXPECT_EQ(p->subfieldAtIndex(0)->eventCompare(*p->subfieldAtIndex(1)), 0);
@@ -103,8 +105,9 @@ TEST(GCField, AuthorAndTitleOrders) {
         if (v) r->addSubfield(std::string("AUTH"), *v == "<none>" ? OptText() : v);
         return r;
     };
-    auto a = withAuth(std::string("Adams")), b = withAuth(std::string("Brown")), none = withAuth(std::nullopt);
-    auto empty = withAuth(std::string("<none>"));   // AUTH line without value: has an author ""
+    auto a = withAuth(std::string("Adams")), b = withAuth(std::string("Brown")),
+         none = withAuth(std::nullopt);
+    auto empty = withAuth(std::string("<none>"));  // AUTH line without value: has an author ""
     EXPECT_EQ(a->compareAuthor(*b), -1);
     EXPECT_EQ(b->compareAuthor(*a), 1);
     EXPECT_EQ(a->compareAuthor(*none), -1);
@@ -130,7 +133,8 @@ TEST(GCField, IdentityComparesWrittenText) {
 
 TEST(GCField, WritesOneLinePerField) {
     auto head = field(0, "HEAD", std::string("HEAD"));
-    head->addSubfield(std::string("GEDC"), std::string(""))->addSubfield(std::string("VERS"), std::string("5.5"));
+    head->addSubfield(std::string("GEDC"), std::string(""))
+        ->addSubfield(std::string("VERS"), std::string("5.5"));
     head->addSubfield(std::string("NOTE"), std::nullopt);
     EXPECT_EQ(head->dataForFile(), "0 HEAD\n1 GEDC \n2 VERS 5.5\n1 NOTE\n");
     EXPECT_EQ(field(0, "INDI", std::string("@I1@"))->dataForFile(), "0 @I1@ INDI\n");
@@ -151,7 +155,7 @@ TEST(GCField, DeepTreesDoNotRecurse) {
     root->setNeedSave(true);
     EXPECT_TRUE(root->needSave());
     EXPECT_GT(root->dataForFile().size(), static_cast<size_t>(depth) * 4);
-    root.reset();   // destroying must not overflow the stack
+    root.reset();  // destroying must not overflow the stack
     other.reset();
 }
 

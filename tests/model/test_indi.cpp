@@ -21,7 +21,7 @@ IndiPtr person(const GCFile& store, std::string_view label) {
 }
 
 struct NameCase {
-    const char* lines;   // the lines under "0 @I1@ INDI"
+    const char* lines;  // the lines under "0 @I1@ INDI"
     const char* first;
     const char* last;
     const char* suffix;
@@ -38,7 +38,8 @@ TEST(IndiNames, TableOfNameLines) {
         {"1 NAME\n2 GIVN Ann\n2 SURN Lee\n", "Ann", "?", "", "Ann ?"},
         {"1 NAME John /Smith/\n2 NSFX Jr.\n", "John", "Smith", "Jr.", "John Smith Jr."},
         {"1 NAME John /Smith/\n2 NSFX\n", "John", "Smith", "", "John Smith "},
-        {"1 NAME \t Mary Ann \t/  van Gogh  /\n", "Mary Ann", "van Gogh  ", "", "Mary Ann van Gogh  "},
+        {"1 NAME \t Mary Ann \t/  van Gogh  /\n", "Mary Ann", "van Gogh  ", "",
+         "Mary Ann van Gogh  "},
         {"1 NAME John //\n", "John", "?", "", "John ?"},
         {"1 NAME John /Smith\n", "John", "Smith", "", "John Smith"},
         {"1 NAME A /B/\n2 SURN Lee \n2 GIVN Al \n", "Al ", "Lee ", "", "Al  Lee "},
@@ -77,7 +78,8 @@ TEST(IndiDates, EarliestAndLatestCompletion) {
         {"WILL 13 NOV 1694", "1850?", std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
-        auto store = storeFrom(std::string("0 @I1@ INDI\n1 BIRT\n2 DATE ") + c.birth + "\n1 DEAT\n2 DATE " + c.death + "\n");
+        auto store = storeFrom(std::string("0 @I1@ INDI\n1 BIRT\n2 DATE ") + c.birth +
+                               "\n1 DEAT\n2 DATE " + c.death + "\n");
         IndiPtr p = person(*store, "@I1@");
         EXPECT_EQ(p->birthDate(), c.born) << c.birth;
         EXPECT_EQ(p->deathDate(), c.died) << c.death;
@@ -133,7 +135,7 @@ TEST(IndiRelatives, ParentsFamiliesAndChildren) {
     EXPECT_EQ(person(*store, "@DAD@")->father(*store), nullptr);
 
     std::vector<FamPtr> families = dad->spouseFamilies(*store);
-    ASSERT_EQ(families.size(), 2u);   // @NOPE@ names no family
+    ASSERT_EQ(families.size(), 2u);  // @NOPE@ names no family
     EXPECT_EQ(families[0]->fieldValue(), "@F1@");
     EXPECT_EQ(families[1]->fieldValue(), "@F2@");
 
@@ -164,7 +166,8 @@ TEST(IndiOrderings, ReverseIsExactlySwapped) {
             for (const IndiPtr& b : store->individuals()) {
                 int r = ((*a).*plain)(*b);
                 EXPECT_TRUE(r == -1 || r == 0 || r == 1);
-                EXPECT_EQ(((*a).*reverse)(*b), ((*b).*plain)(*a)) << a->fieldValue() << b->fieldValue();
+                EXPECT_EQ(((*a).*reverse)(*b), ((*b).*plain)(*a))
+                    << a->fieldValue() << b->fieldValue();
                 EXPECT_EQ(r, -((*b).*plain)(*a)) << a->fieldValue() << b->fieldValue();
             }
         }
@@ -182,9 +185,9 @@ std::vector<std::string> sortedLabels(const GCFile& store, int (INDI::*order)(co
 
 TEST(IndiOrderings, SortsByKeyThenTieBreak) {
     auto store = storeFrom(
-        "0 @U1@ INDI\n1 NAME Amy /Zed/\n"                                  // undated
+        "0 @U1@ INDI\n1 NAME Amy /Zed/\n"  // undated
         "0 @D2@ INDI\n1 NAME Amy /Zed/\n1 BIRT\n2 DATE 1900\n"
-        "0 @X@ INDI\n1 NAME Amy /Zed/\n1 BIRT\n2 DATE WILL 1900\n"         // unreadable
+        "0 @X@ INDI\n1 NAME Amy /Zed/\n1 BIRT\n2 DATE WILL 1900\n"  // unreadable
         "0 @D1@ INDI\n1 NAME Amy /Zed/\n1 BIRT\n2 DATE 2 JAN 1850\n"
         "0 @B@ INDI\n1 NAME Bob /Zed/\n2 NSFX Jr.\n1 SEX M\n"
         "0 @L@ INDI\n1 NAME Cy /adams/\n1 SEX F\n"

@@ -1,6 +1,5 @@
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "FileIO.h"
 #include "GCFile.h"
@@ -21,7 +20,8 @@ std::string dump(const GCFile& s) {
             stack.pop_back();
             out += std::to_string(f->level()) + "|" + f->fieldType() + "|" +
                    (f->hasValue() ? f->fieldValue() : "<absent>") + "\n";
-            for (auto it = f->subfields().rbegin(); it != f->subfields().rend(); ++it) stack.push_back({it->get(), depth + 1});
+            for (auto it = f->subfields().rbegin(); it != f->subfields().rend(); ++it)
+                stack.push_back({it->get(), depth + 1});
         }
     }
     return out;
@@ -29,9 +29,11 @@ std::string dump(const GCFile& s) {
 
 TEST(Reader, LineRules) {
     const std::pair<const char*, const char*> cases[] = {
-        {"0 @I1@ INDI\n1 NAME John  /Smith/\n1 SEX M \n", "0|INDI|@I1@\n1|NAME|John  /Smith/\n1|SEX|M \n"},
+        {"0 @I1@ INDI\n1 NAME John  /Smith/\n1 SEX M \n",
+         "0|INDI|@I1@\n1|NAME|John  /Smith/\n1|SEX|M \n"},
         {"0 @I1@ INDI \n", "0|INDI |@I1@\n"},
-        {"0 HEAD\r\n1 CHAR ASCII\r\n\r\n   \t2 VERS 1\r0 TRLR", "0|HEAD|HEAD\n1|CHAR|ASCII\n2|VERS|1\n0|TRLR|TRLR\n"},
+        {"0 HEAD\r\n1 CHAR ASCII\r\n\r\n   \t2 VERS 1\r0 TRLR",
+         "0|HEAD|HEAD\n1|CHAR|ASCII\n2|VERS|1\n0|TRLR|TRLR\n"},
         {"0 @I1@ INDI\n1 BIRT\n1 DEAT   \n", "0|INDI|@I1@\n1|BIRT|<absent>\n1|DEAT|<absent>\n"},
         {"0 @I1@ INDI\n2 DATE x\n3 Y z\n1 NAME n\n", "0|INDI|@I1@\n1|NAME|n\n"},
         {"1 NAME early\n2 X y\n0 @I1@ INDI\n", "0|INDI|@I1@\n"},
@@ -42,8 +44,10 @@ TEST(Reader, LineRules) {
          "0|INDI|@I1@\n1|NAME|a\n1|SEX|F\n"},
         {"0 @I1@ INDI\n1 NAME a\n2 GIVN b\n3 X c\n2 SURN d\n1 SEX M\n",
          "0|INDI|@I1@\n1|NAME|a\n2|GIVN|b\n3|X|c\n2|SURN|d\n1|SEX|M\n"},
-        // Unicode space separators split tokens; a TAB after the first token is an ordinary character.
-        {"0\xC2\xA0@I1@\xE2\x80\x83INDI\n1 NAME\xE3\x80\x80" "a\xC2\xA0/b/\n1\tX y\n",
+        // Unicode space separators split tokens; a TAB after the first token is an ordinary
+        // character.
+        {"0\xC2\xA0@I1@\xE2\x80\x83INDI\n1 NAME\xE3\x80\x80"
+         "a\xC2\xA0/b/\n1\tX y\n",
          "0|INDI|@I1@\n1|NAME|a\xC2\xA0/b/\n1|y|<absent>\n"},
         {"0 @X@ NOTE a@@b\n", "0|NOTE a@@b|@X@\n"},
     };
@@ -87,7 +91,8 @@ TEST(Reader, DeepAndHugeInputsStayLinear) {
     EXPECT_TRUE(s->indiAtIndex(0)->isIdentical(*s->indiAtIndex(0)));
 
     std::string longLine = "0 @I1@ INDI\n1 NOTE " + std::string(10 * 1024 * 1024, 'x') + "\n";
-    EXPECT_EQ(storeFromText(longLine)->indiAtIndex(0)->subfieldAtIndex(0)->fieldValue().size(), 10u * 1024 * 1024);
+    EXPECT_EQ(storeFromText(longLine)->indiAtIndex(0)->subfieldAtIndex(0)->fieldValue().size(),
+              10u * 1024 * 1024);
 }
 
 TEST(Reader, MissingOrUnreadableFileIsReportedAndGivesNoRecords) {
@@ -104,7 +109,8 @@ TEST(Reader, MissingOrUnreadableFileIsReportedAndGivesNoRecords) {
 }
 
 TEST(Encodings, DetectedAndWrittenBack) {
-    const std::string text = "0 HEAD\n0 @I1@ INDI\n1 NAME J\xC3\xBCrgen /M\xC3\xBCller/\n";   // Jürgen Müller
+    const std::string text =
+        "0 HEAD\n0 @I1@ INDI\n1 NAME J\xC3\xBCrgen /M\xC3\xBCller/\n";  // Jürgen Müller
     struct Case {
         const char* name;
         std::string bytes;
@@ -116,15 +122,21 @@ TEST(Encodings, DetectedAndWrittenBack) {
         {"utf8 bom", "\xEF\xBB\xBF" + text, TextEncoding::Utf8, true},
         {"utf16le", encodeText(text, {TextEncoding::Utf16LE, true}), TextEncoding::Utf16LE, true},
         {"utf16be", encodeText(text, {TextEncoding::Utf16BE, true}), TextEncoding::Utf16BE, true},
-        {"cp1252", "0 HEAD\n0 @I1@ INDI\n1 NAME J\xFCrgen /M\xFCller/\n", TextEncoding::Windows1252, false},
+        {"cp1252", "0 HEAD\n0 @I1@ INDI\n1 NAME J\xFCrgen /M\xFCller/\n", TextEncoding::Windows1252,
+         false},
     };
     for (const Case& c : cases) {
         auto s = GCFile::emptyStore();
         s->loadBytes(c.bytes);
         EXPECT_EQ(s->encoding().encoding, c.encoding) << c.name;
         EXPECT_EQ(s->encoding().byteOrderMark, c.bom) << c.name;
-        EXPECT_EQ(s->indiAtIndex(0)->subfieldAtIndex(0)->fieldValue(), "J\xC3\xBCrgen /M\xC3\xBCller/") << c.name;
-        EXPECT_EQ(encodeText(s->fileText(), s->encoding()), c.bytes + encodeText("0 TRLR\n", s->encoding()).substr(c.bom ? (c.encoding == TextEncoding::Utf8 ? 3 : 2) : 0)) << c.name;
+        EXPECT_EQ(s->indiAtIndex(0)->subfieldAtIndex(0)->fieldValue(),
+                  "J\xC3\xBCrgen /M\xC3\xBCller/")
+            << c.name;
+        EXPECT_EQ(encodeText(s->fileText(), s->encoding()),
+                  c.bytes + encodeText("0 TRLR\n", s->encoding())
+                                .substr(c.bom ? (c.encoding == TextEncoding::Utf8 ? 3 : 2) : 0))
+            << c.name;
     }
 }
 
@@ -134,16 +146,19 @@ TEST(Encodings, Windows1252IsLosslessAndFallsBackToUtf16) {
     FileEncoding enc;
     std::string decoded = decodeText(all, &enc);
     EXPECT_EQ(enc.encoding, TextEncoding::Windows1252);
-    EXPECT_EQ(encodeText(decoded, enc), all);   // every byte comes back, the five undefined ones too
+    EXPECT_EQ(encodeText(decoded, enc), all);  // every byte comes back, the five undefined ones too
 
     FileEncoding used;
-    std::string out = encodeText("\xE2\x9C\x93", {TextEncoding::Windows1252, false}, &used);   // a check mark
+    std::string out =
+        encodeText("\xE2\x9C\x93", {TextEncoding::Windows1252, false}, &used);  // a check mark
     EXPECT_EQ(used.encoding, TextEncoding::Utf16LE);
     EXPECT_TRUE(used.byteOrderMark);
     EXPECT_EQ(out, std::string("\xFF\xFE\x13\x27", 4));
-    EXPECT_EQ(encodeText("\xF0\x9F\x98\x80", {TextEncoding::Utf16BE, true}), std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6));
+    EXPECT_EQ(encodeText("\xF0\x9F\x98\x80", {TextEncoding::Utf16BE, true}),
+              std::string("\xFE\xFF\xD8\x3D\xDE\x00", 6));
     EXPECT_EQ(decodeText(std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), nullptr), "\xF0\x9F\x98\x80");
-    EXPECT_EQ(decodeText(std::string("\xFF\xFE\x00\xD8", 4), nullptr), "\xEF\xBF\xBD");   // lone surrogate
+    EXPECT_EQ(decodeText(std::string("\xFF\xFE\x00\xD8", 4), nullptr),
+              "\xEF\xBF\xBD");  // lone surrogate
     EXPECT_FALSE(isValidUtf8("\xC0\x80"));
     EXPECT_FALSE(isValidUtf8("\xED\xA0\x80"));
     EXPECT_FALSE(isValidUtf8("\xE2\x82"));
@@ -161,21 +176,24 @@ TEST(Saving, NewFileTemplateIsExactlyThirteenLines) {
     store.setPath(dir.file("new.ged"));
     ASSERT_TRUE(store.saveToFile());
     EXPECT_EQ(slurp(dir.file("new.ged")),
-              "0 HEAD\n1 SOUR Kinloom\n1 SUBM @SUBM_" + s + "@\n1 GEDC \n2 VERS 5.5\n2 FORM LINEAGE-LINKED\n"
-              "1 CHAR ASCII\n0 @INDI_1@ INDI\n1 NAME given name /surname/\n0 @SUBM_" + s +
-              "@ SUBM\n1 CHAN \n2 DATE 7 MAR 2006\n0 TRLR\n");
+              "0 HEAD\n1 SOUR Kinloom\n1 SUBM @SUBM_" + s +
+                  "@\n1 GEDC \n2 VERS 5.5\n2 FORM LINEAGE-LINKED\n"
+                  "1 CHAR ASCII\n0 @INDI_1@ INDI\n1 NAME given name /surname/\n0 @SUBM_" +
+                  s + "@ SUBM\n1 CHAN \n2 DATE 7 MAR 2006\n0 TRLR\n");
 }
 
 TEST(Saving, SubmitterDateAndMarksAndFailures) {
     ScopedClock fixed;
     TempDir dir;
-    const std::string original = "0 HEAD\n1 SUBM @U@\n0 @U@ SUBM\n1 CHAN\n2 DATE 1 JAN 1999\n0 TRLR\n";
+    const std::string original =
+        "0 HEAD\n1 SUBM @U@\n0 @U@ SUBM\n1 CHAN\n2 DATE 1 JAN 1999\n0 TRLR\n";
     spit(dir.file("a.ged"), original);
     chmod(dir.file("a.ged").c_str(), 0640);
     GCFile store(dir.file("a.ged"));
     auto date = store.recordWithLabel("@U@")->subfieldAtIndex(0)->subfieldAtIndex(0);
     ASSERT_TRUE(store.saveToFile());
-    EXPECT_EQ(slurp(dir.file("a.ged")), "0 HEAD\n1 SUBM @U@\n0 @U@ SUBM\n1 CHAN\n2 DATE 7 MAR 2006\n0 TRLR\n");
+    EXPECT_EQ(slurp(dir.file("a.ged")),
+              "0 HEAD\n1 SUBM @U@\n0 @U@ SUBM\n1 CHAN\n2 DATE 7 MAR 2006\n0 TRLR\n");
     EXPECT_FALSE(store.needSave());
     struct stat st {};
     stat(dir.file("a.ged").c_str(), &st);
@@ -183,7 +201,8 @@ TEST(Saving, SubmitterDateAndMarksAndFailures) {
 
     fixed.clock().set(ScopedClock::localNoon(2007, 12, 1));
     ASSERT_TRUE(store.saveToFile());
-    EXPECT_EQ(slurp(dir.file("a.ged")), "0 HEAD\n1 SUBM @U@\n0 @U@ SUBM\n1 CHAN\n2 DATE 1 DEC 2007\n0 TRLR\n");
+    EXPECT_EQ(slurp(dir.file("a.ged")),
+              "0 HEAD\n1 SUBM @U@\n0 @U@ SUBM\n1 CHAN\n2 DATE 1 DEC 2007\n0 TRLR\n");
 
     // A failed save returns false, leaves the old file and keeps the marks.
     store.recordWithLabel("HEAD")->setFieldValue(std::string("HEAD"));
@@ -195,10 +214,13 @@ TEST(Saving, SubmitterDateAndMarksAndFailures) {
 }
 
 TEST(Saving, WrittenFileReadsBack) {
-    auto s = storeFromText("0 @N1@ NOTE\n0 @I1@ INDI\n1 NAME  lead\n1 SEX \n1 OCCU a  b  \n0 FOO\n0 HEAD\n0 @F1@ FAM\n");
+    auto s = storeFromText(
+        "0 @N1@ NOTE\n0 @I1@ INDI\n1 NAME  lead\n1 SEX \n1 OCCU a  b  \n0 FOO\n0 HEAD\n0 @F1@ "
+        "FAM\n");
     auto back = storeFromText(s->fileText());
     EXPECT_EQ(dump(*back),
-              "0|INDI|@I1@\n1|NAME|lead\n1|SEX|<absent>\n1|OCCU|a  b  \n0|FAM|@F1@\n0|HEAD|HEAD\n0|NOTE|@N1@\n"
+              "0|INDI|@I1@\n1|NAME|lead\n1|SEX|<absent>\n1|OCCU|a  b  "
+              "\n0|FAM|@F1@\n0|HEAD|HEAD\n0|NOTE|@N1@\n"
               "0|FOO|FOO\n0|TRLR|TRLR\n");
 }
 
@@ -214,9 +236,11 @@ TEST(FileIO, AtomicWriteKeepsTargetOnFailureAndFollowsLinks) {
     ASSERT_TRUE(writeFileAtomically(dir.file("link.txt"), "via link"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.txt")));
     EXPECT_EQ(slurp(dir.file("t.txt")), "via link");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);   // no temporary left
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}),
+              2);  // no temporary left
     // Without following links the link itself is replaced and its target stays.
-    ASSERT_TRUE(writeFileAtomically(dir.file("link.txt"), "page", nullptr, {.durable = false, .followLinks = false}));
+    ASSERT_TRUE(writeFileAtomically(dir.file("link.txt"), "page", nullptr,
+                                    {.durable = false, .followLinks = false}));
     EXPECT_FALSE(std::filesystem::is_symlink(dir.file("link.txt")));
     EXPECT_EQ(slurp(dir.file("link.txt")), "page");
     EXPECT_EQ(slurp(dir.file("t.txt")), "via link");

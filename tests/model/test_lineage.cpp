@@ -69,7 +69,8 @@ TEST(DescendantsReport, Layout) {
 TEST(DescendantsReport, EmptyLinesFamiliesWithoutPartner) {
     // Lone parent first: no partner and no children, yet the next block is still "Spouse #2".
     auto store = storeFrom(
-        "0 @X@ INDI\n1 NAME Sam /Solo/\n1 FAMS @F1@\n1 FAMS @F2@\n1 FAMS @F3@\n1 BIRT\n2 PLAC Rome\n1 DEAT\n"
+        "0 @X@ INDI\n1 NAME Sam /Solo/\n1 FAMS @F1@\n1 FAMS @F2@\n1 FAMS @F3@\n1 BIRT\n2 PLAC "
+        "Rome\n1 DEAT\n"
         "0 @K@ INDI\n1 NAME Kid /Solo/\n1 FAMC @F1@\n"
         "0 @W@ INDI\n"
         "0 @F1@ FAM\n1 WIFE @X@\n1 CHIL @K@\n"
@@ -102,7 +103,8 @@ TEST(AncestorsReport, Layout) {
               "    |-Mary Jones (1825-1900)\n"
               "         |\n"
               "         |-Ellen Ward (-)\n");
-    EXPECT_EQ(store->indiWithLabel("@ELLEN@")->ancestorsReportText(*store, ""), "-Ellen Ward (-)\n");
+    EXPECT_EQ(store->indiWithLabel("@ELLEN@")->ancestorsReportText(*store, ""),
+              "-Ellen Ward (-)\n");
 }
 
 TEST(AncestorsReport, OneParentAndUnknownSex) {
@@ -231,7 +233,7 @@ TEST(LineageRepeats, CyclesTerminate) {
         "0 @B@ INDI\n1 NAME B /Loop/\n1 SEX M\n1 FAMC @FA@\n1 FAMS @FB@\n"
         "0 @FA@ FAM\n1 HUSB @A@\n1 CHIL @B@\n0 @FB@ FAM\n1 HUSB @B@\n1 CHIL @A@\n");
     IndiPtr a = store->indiWithLabel("@A@");
-    EXPECT_EQ(a->descendantReportText(*store, 0), "(0) A Loop\n");   // no partner in either family
+    EXPECT_EQ(a->descendantReportText(*store, 0), "(0) A Loop\n");  // no partner in either family
     EXPECT_EQ(a->ancestorsReportText(*store, ""),
               "         |-A Loop (-) (see above)\n"
               "         |\n"
@@ -243,7 +245,8 @@ TEST(LineageRepeats, CyclesTerminate) {
 
     // A couple who are each other's child.
     auto twisted = storeFrom(
-        "0 @H@ INDI\n1 NAME H /T/\n1 FAMS @F@\n1 FAMC @F@\n0 @W@ INDI\n1 NAME W /T/\n1 FAMS @F@\n1 FAMC @F@\n"
+        "0 @H@ INDI\n1 NAME H /T/\n1 FAMS @F@\n1 FAMC @F@\n0 @W@ INDI\n1 NAME W /T/\n1 FAMS @F@\n1 "
+        "FAMC @F@\n"
         "0 @F@ FAM\n1 HUSB @H@\n1 WIFE @W@\n1 CHIL @H@\n1 CHIL @W@\n");
     IndiPtr h = twisted->indiWithLabel("@H@");
     EXPECT_EQ(h->descendantReportText(*twisted, 0),
@@ -272,7 +275,8 @@ TEST(LineageDepth, LongChainsRunInConstantStack) {
         }
         for (int i = 1; i < generations; ++i) {
             std::string n = std::to_string(i);
-            text += "0 @F" + n + "@ FAM\n1 HUSB @I" + n + "@\n1 WIFE @I" + n + "@\n1 CHIL @I" + std::to_string(i + 1) + "@\n";
+            text += "0 @F" + n + "@ FAM\n1 HUSB @I" + n + "@\n1 WIFE @I" + n + "@\n1 CHIL @I" +
+                    std::to_string(i + 1) + "@\n";
         }
         return text;
     };
@@ -281,7 +285,8 @@ TEST(LineageDepth, LongChainsRunInConstantStack) {
         auto store = GCFile::emptyStore();
         store->loadText(chain(n));
         std::string down = store->indiWithLabel("@I1@")->descendantsGEDCOM(*store);
-        std::string up = store->indiWithLabel("@I" + std::to_string(n) + "@")->ancestorsGEDCOM(*store);
+        std::string up =
+            store->indiWithLabel("@I" + std::to_string(n) + "@")->ancestorsGEDCOM(*store);
         EXPECT_EQ(count(down, " INDI\n"), size_t(n));
         EXPECT_EQ(count(up, " INDI\n"), size_t(n));
         EXPECT_EQ(count(up, " FAM\n"), size_t(n - 1));
@@ -292,10 +297,12 @@ TEST(LineageDepth, LongChainsRunInConstantStack) {
         auto store = GCFile::emptyStore();
         store->loadText(chain(n));
         std::string down = store->indiWithLabel("@I1@")->descendantReportText(*store, 0);
-        std::string up = store->indiWithLabel("@I" + std::to_string(n) + "@")->ancestorsReportText(*store, "");
+        std::string up =
+            store->indiWithLabel("@I" + std::to_string(n) + "@")->ancestorsReportText(*store, "");
         EXPECT_EQ(count(down, "Chain\n"), size_t(2 * n - 1));
         EXPECT_EQ(count(up, " Chain (-)\n"), size_t(n));
-        EXPECT_EQ(count(up, " Chain (-) (see above)\n"), size_t(n - 1));   // each mother is the father
+        EXPECT_EQ(count(up, " Chain (-) (see above)\n"),
+                  size_t(n - 1));  // each mother is the father
         EXPECT_TRUE(up.starts_with(std::string(5 * (n - 1) - 1, ' ') + "|-P1 Chain (-)\n"));
     }
 }
@@ -307,18 +314,22 @@ TEST(Summaries, IndividualAndHtml) {
               "Born:\t\t12 MAR 1850\t(Boston)\nDied:\t\t1920\n\nFather:\t\nMother:\t"
               "\n\nSpouse:\tMary Jones\t(1852-)\n\tChild:\tPeter Smith\t(1876-)"
               "\n\nSpouse:\tJane Doe\t(-)");
-    EXPECT_EQ(store->indiWithLabel("@P@")->textSummary(*store),
-              "Born:\t\t1876\nDied:\t\t\n\nFather:\tJohn Smith\t(1850-1920)\nMother:\tMary Jones\t(1852-)"
-              "\n\nSpouse:\tAnne Brown\t(-)");
+    EXPECT_EQ(
+        store->indiWithLabel("@P@")->textSummary(*store),
+        "Born:\t\t1876\nDied:\t\t\n\nFather:\tJohn Smith\t(1850-1920)\nMother:\tMary Jones\t(1852-)"
+        "\n\nSpouse:\tAnne Brown\t(-)");
     // A person of no recorded sex takes the husband as partner.
-    auto lone = storeFrom("0 @X@ INDI\n1 FAMS @F@\n0 @K@ INDI\n1 NAME K /L/\n0 @F@ FAM\n1 WIFE @X@\n1 CHIL @K@\n");
+    auto lone = storeFrom(
+        "0 @X@ INDI\n1 FAMS @F@\n0 @K@ INDI\n1 NAME K /L/\n0 @F@ FAM\n1 WIFE @X@\n1 CHIL @K@\n");
     EXPECT_EQ(lone->indiWithLabel("@X@")->textSummary(*lone),
               "Born:\t\t\nDied:\t\t\n\nFather:\t\nMother:\t\n\nSpouse:\t\n\tChild:\tK L\t(-)");
     EXPECT_EQ(john->htmlSummary(*store), "HTML result");
 }
 
 TEST(LineageFiles, SubjectOfACommand) {
-    auto store = storeFrom("0 @H@ INDI\n0 @W@ INDI\n0 @F1@ FAM\n1 HUSB @H@\n1 WIFE @W@\n0 @F2@ FAM\n1 WIFE @W@\n0 @F3@ FAM\n");
+    auto store = storeFrom(
+        "0 @H@ INDI\n0 @W@ INDI\n0 @F1@ FAM\n1 HUSB @H@\n1 WIFE @W@\n0 @F2@ FAM\n1 WIFE @W@\n0 "
+        "@F3@ FAM\n");
     IndiPtr h = store->indiWithLabel("@H@"), w = store->indiWithLabel("@W@");
     EXPECT_EQ(lineageSubject(*store, w, store->famWithLabel("@F1@")), w);
     EXPECT_EQ(lineageSubject(*store, nullptr, store->famWithLabel("@F1@")), h);
@@ -365,7 +376,8 @@ TEST(LineageFiles, ReportAndExtractTexts) {
     // Without a SUBM line: header, body, trailer. Without a header: the body comes first.
     auto bare = storeFrom("0 HEAD\n1 CHAR UTF-8\n0 @U1@ SUBM\n0 @I@ INDI\n");
     IndiPtr i = bare->indiWithLabel("@I@");
-    EXPECT_EQ(extractFileText(*bare, i, Lineage::Descendants), "0 HEAD\n1 CHAR UTF-8\n0 @I@ INDI\n0 TRLR\n");
+    EXPECT_EQ(extractFileText(*bare, i, Lineage::Descendants),
+              "0 HEAD\n1 CHAR UTF-8\n0 @I@ INDI\n0 TRLR\n");
     auto headless = storeFrom("0 @I@ INDI\n1 NAME A /B/\n");
     EXPECT_EQ(extractFileText(*headless, headless->indiWithLabel("@I@"), Lineage::Ancestors),
               "0 @I@ INDI\n1 NAME A /B/\n0 TRLR\n");

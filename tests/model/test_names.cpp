@@ -30,7 +30,10 @@ TEST(TextCase, SimpleMappingsPerCharacter) {
     EXPECT_EQ(capitalizedText("élise  DE  vries"), "Élise  De  Vries");
     EXPECT_EQ(capitalizedText("o'BRIEN-SMITH"), "O'brien-smith");
     // Bytes that are not UTF-8 pass through unchanged.
-    EXPECT_EQ(lowerCaseText("A\xff" "B"), "a\xff" "b");
+    EXPECT_EQ(lowerCaseText("A\xff"
+                            "B"),
+              "a\xff"
+              "b");
     EXPECT_TRUE(equalsIgnoringCase("müller", "MÜLLER"));
     EXPECT_FALSE(equalsIgnoringCase("muller", "MÜLLER"));
     EXPECT_TRUE(containsIgnoringCase("Anne-Marie VAN GOGH", "van g"));
@@ -42,7 +45,8 @@ TEST(NameQueries, Surnames) {
 }
 
 TEST(NameQueries, WholeWordsIgnoringCase) {
-    auto store = peopleNamed({"John /Smith/", "Hans /Müller/", "Ann  Lee /Ray/", "Jo /Smithers/", "Mary /Smith/\n2 NSFX"});
+    auto store = peopleNamed({"John /Smith/", "Hans /Müller/", "Ann  Lee /Ray/", "Jo /Smithers/",
+                              "Mary /Smith/\n2 NSFX"});
     struct Case {
         const char* text;
         std::vector<std::string> found;
@@ -60,14 +64,17 @@ TEST(NameQueries, WholeWordsIgnoringCase) {
         {"mary ", {"@I5@"}},
         {"john ", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(labels(store->indisWithNameContaining(c.text)), c.found) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(labels(store->indisWithNameContaining(c.text)), c.found) << c.text;
 }
 
 TEST(NameQueries, CapitalizedPrefix) {
-    auto store = peopleNamed({"Vincent /van Gogh/", "Jan /Vermeer/", "J /Adams/", "K /abbot/", "Ø /ørsted/", "X /Avon/", ""});
+    auto store = peopleNamed({"Vincent /van Gogh/", "Jan /Vermeer/", "J /Adams/", "K /abbot/",
+                              "Ø /ørsted/", "X /Avon/", ""});
     EXPECT_EQ(labels(store->indisWithPrefix("V")), (std::vector<std::string>{"@I1@", "@I2@"}));
     EXPECT_EQ(labels(store->indisWithPrefix("v")), (std::vector<std::string>{"@I1@", "@I2@"}));
-    EXPECT_EQ(labels(store->indisWithPrefix("a")), (std::vector<std::string>{"@I3@", "@I4@", "@I6@"}));
+    EXPECT_EQ(labels(store->indisWithPrefix("a")),
+              (std::vector<std::string>{"@I3@", "@I4@", "@I6@"}));
     EXPECT_EQ(labels(store->indisWithPrefix("AB")), (std::vector<std::string>{"@I4@"}));
     EXPECT_EQ(labels(store->indisWithPrefix("van g")), (std::vector<std::string>{"@I1@"}));
     EXPECT_EQ(labels(store->indisWithPrefix("Ø")), (std::vector<std::string>{"@I5@"}));

@@ -23,13 +23,15 @@ TEST(DocumentOrder, PeopleFirstThenChildrenThenLines) {
     EXPECT_EQ(store->famWithLabel("@F@")->dataForFile(),
               "0 @F@ FAM\n1 MARR\n2 DATE 1849\n1 CHIL @K1@\n1 CHIL @K2@\n1 HUSB @H@\n1 WIFE @W@\n");
     EXPECT_EQ(store->sourceAtIndex(0)->dataForFile(), "0 @S1@ SOUR\n1 AUTH A\n1 TITL T\n");
-    EXPECT_EQ(store->otherAtIndex(0)->dataForFile(), "0 @N1@ NOTE\n1 CHAN\n2 DATE 1 JAN 2000\n1 CONT b\n");
+    EXPECT_EQ(store->otherAtIndex(0)->dataForFile(),
+              "0 @N1@ NOTE\n1 CHAN\n2 DATE 1 JAN 2000\n1 CONT b\n");
     EXPECT_FALSE(store->needSave());
 }
 
 TEST(DocumentOrder, UnreadableFileIsNotAnEmptyDocument) {
     std::string error;
-    EXPECT_EQ(openAsDocument(std::string(KINLOOM_TEST_DATA) + "/no-such-file.ged", &error), nullptr);
+    EXPECT_EQ(openAsDocument(std::string(KINLOOM_TEST_DATA) + "/no-such-file.ged", &error),
+              nullptr);
     EXPECT_FALSE(error.empty());
     auto store = openAsDocument(std::string(KINLOOM_TEST_DATA) + "/cousins.ged", &error);
     ASSERT_TRUE(store);
@@ -47,7 +49,8 @@ TEST(DocumentOrder, LargeStoreInHalvesMatchesOnePass) {
         for (int c = 0; c < 3; ++c) {
             const int year = 1900 + (f * 7 + c * 5) % 11;
             text += "0 @I" + std::to_string(f * 3 + c) + "@ INDI\n1 NAME C" + std::to_string(c) +
-                    " /F" + std::to_string(f) + "/\n1 SEX M\n1 BIRT\n2 DATE " + std::to_string(year) + "\n";
+                    " /F" + std::to_string(f) + "/\n1 SEX M\n1 BIRT\n2 DATE " +
+                    std::to_string(year) + "\n";
         }
         text += "0 @F" + std::to_string(f) + "@ FAM\n1 MARR\n2 DATE 1890\n";
         for (int c = 0; c < 3; ++c) text += "1 CHIL @I" + std::to_string(f * 3 + c) + "@\n";

@@ -45,28 +45,39 @@ std::vector<std::string> recordBlocks(const std::string& text, const std::string
             size_t c = b == std::string::npos ? b : line.find(' ', b);
             size_t d = c == std::string::npos ? c : line.find_first_not_of(' ', c);
             if (b != std::string::npos) {
-                std::string norm = line.substr(0, a) + " " + line.substr(b, c == std::string::npos ? std::string::npos : c - b);
+                std::string norm =
+                    line.substr(0, a) + " " +
+                    line.substr(b, c == std::string::npos ? std::string::npos : c - b);
                 if (d != std::string::npos) norm += " " + line.substr(d);
                 line = norm;
             }
         }
         if (line[0] == '0') {
             int rank = 4;
-            if (line == "0 HEAD") rank = 0;
-            else if (line.ends_with(" INDI")) rank = 1;
-            else if (line.ends_with(" FAM")) rank = 2;
-            else if (line.ends_with(" SOUR")) rank = 3;
-            else if (line == "0 TRLR") rank = 5;
+            if (line == "0 HEAD")
+                rank = 0;
+            else if (line.ends_with(" INDI"))
+                rank = 1;
+            else if (line.ends_with(" FAM"))
+                rank = 2;
+            else if (line.ends_with(" SOUR"))
+                rank = 3;
+            else if (line == "0 TRLR")
+                rank = 5;
             blocks.push_back({rank, ""});
             inSubmitterChan = false;
             if (!submitter.empty() && line == "0 " + submitter + " SUBM") rank = 4;
         }
         if (blocks.empty()) continue;
-        if (line.rfind("1 ", 0) == 0) inSubmitterChan = line == "1 CHAN" && blocks.back().second.find(" SUBM\n") != std::string::npos && blocks.back().second.rfind("0 " + submitter + " SUBM\n", 0) == 0;
+        if (line.rfind("1 ", 0) == 0)
+            inSubmitterChan = line == "1 CHAN" &&
+                              blocks.back().second.find(" SUBM\n") != std::string::npos &&
+                              blocks.back().second.rfind("0 " + submitter + " SUBM\n", 0) == 0;
         if (inSubmitterChan && line.rfind("2 DATE", 0) == 0) continue;
         blocks.back().second += line + "\n";
     }
-    std::stable_sort(blocks.begin(), blocks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> out;
     for (auto& [rank, block] : blocks)
         if (rank != 5) out.push_back(block);

@@ -54,12 +54,12 @@ TEST(GCFile, LabelLookupsFirstInOrderOfAllRecordsExactly) {
     EXPECT_EQ(s->indiWithLabel("@Y@"), second);
     auto third = s->addRecord(std::string("INDI"), std::string("@Z@"));
     third->setFieldValue(std::string("@Y@"));
-    EXPECT_EQ(s->indiWithLabel("@Y@"), second);   // still the earlier one
+    EXPECT_EQ(s->indiWithLabel("@Y@"), second);  // still the earlier one
     auto fam = s->famWithLabel("@X@");
     auto replacement = std::make_shared<FAM>(0, std::string("FAM"), std::string("@X@"));
     s->replaceRecord(fam, replacement);
     EXPECT_EQ(s->famWithLabel("@X@").get(), replacement.get());
-    fam->setFieldValue(std::string("@Y@"));   // no longer in the store: ignored
+    fam->setFieldValue(std::string("@Y@"));  // no longer in the store: ignored
     EXPECT_EQ(s->indiWithLabel("@Y@"), second);
 }
 

@@ -58,7 +58,8 @@ public:
     }
     void doubleAction(TableView&, int row) override { doubleClicks.push_back(row); }
     int rowToSelectAfterReload(TableView& view, int previousRow) override {
-        return reselect == kKeep ? TableDelegate::rowToSelectAfterReload(view, previousRow) : reselect;
+        return reselect == kKeep ? TableDelegate::rowToSelectAfterReload(view, previousRow)
+                                 : reselect;
     }
     static constexpr int kKeep = -2;
     int reselect = kKeep;
