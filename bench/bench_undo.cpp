@@ -72,26 +72,45 @@ void BM_UndoMerge(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoMerge)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A name edit in a large file: the step remembers one field, whatever the file's size.
-void BM_EditStep(benchmark::State& state) {
+// Single edits in a large file: the step remembers what the edit changed (its entries and their
+// bytes), whatever the file's size.
+void editStep(benchmark::State& state, void (*edit)(GCFile&, int)) {
     auto store = opened(people("A", state.range(0)));
     store->setJournaled(true);
+    store->buildLabelIndex();
     ChangeJournal journal;
     ChangeJournal::setCurrent(&journal);
-    IndiPtr someone = store->indiWithLabel("@AI7@");
-    FieldPtr name = someone->subfieldWithType("NAME");
-    size_t entries = 0;
+    size_t entries = 0, bytes = 0;
     int n = 0;
     for (auto _ : state) {
-        name->setFieldValue("Edited" + std::to_string(n++) + " /Name/");
+        edit(*store, n++);
         auto step = journal.take();
         entries = step->size();
+        bytes = step->bytes();
         benchmark::DoNotOptimize(step->revert());
     }
     state.counters["entries_per_step"] = static_cast<double>(entries);
+    state.counters["bytes_per_step"] = static_cast<double>(bytes);
     ChangeJournal::setCurrent(nullptr);
 }
+void BM_EditStep(benchmark::State& state) {
+    editStep(state, [](GCFile& store, int n) {
+        store.indiWithLabel("@AI7@")->subfieldWithType("NAME")->setFieldValue(
+            "Edited" + std::to_string(n) + " /Name/");
+    });
+}
+// Deleting a wife: her family loses its WIFE line.
+void BM_DeleteStep(benchmark::State& state) {
+    editStep(state, [](GCFile& store, int) { store.removeRecord(store.indiWithLabel("@AI7@")); });
+}
+void BM_AddStep(benchmark::State& state) {
+    editStep(state, [](GCFile& store, int n) {
+        store.addRecord(std::string("INDI"), "@N" + std::to_string(n) + "@");
+    });
+}
 BENCHMARK(BM_EditStep)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeleteStep)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddStep)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "ChangeJournal.h"
 
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -17,8 +18,20 @@ struct ChangeSet::FieldState {
     bool needSave;
 };
 
+// A record put into (inserted) or taken out of a place of one of a store's lists.
+struct ChangeSet::ListChange {
+    GCFile::ListKind list;
+    bool inserted;
+    size_t place;
+    FieldPtr record;
+};
+
+// A store's lists as the step found them: the changes made to them, newest last, or, once there
+// are many, the lists themselves (whole).
 struct ChangeSet::StoreState {
-    GCFile* store;
+    GCFile* store = nullptr;
+    std::vector<ListChange> changes;
+    bool whole = false;
     std::vector<IndiPtr> individuals;
     std::vector<FamPtr> families;
     std::vector<FieldPtr> sources;
@@ -26,6 +39,10 @@ struct ChangeSet::StoreState {
 };
 
 namespace {
+// Finding a record's place costs a walk of its list: past this many changes in one step (a
+// merge, say) the step copies the store's lists instead.
+constexpr size_t kMaxListChanges = 32;
+
 thread_local ChangeJournal* t_current = nullptr;
 thread_local int t_paused = 0;
 
@@ -80,16 +97,72 @@ void ChangeJournal::noteField(GCField& f) {
     (*g_sets[&set])[&f] = static_cast<long>(set.fields_.size() - 1);
 }
 
-void ChangeJournal::noteStore(GCFile& s) {
-    if (!noted_.insert(&s).second) return;
-    s.settle();
+size_t ChangeJournal::stateOf(GCFile& s) {
     ChangeSet& set = *open_;
-    set.stores_.push_back(
-        ChangeSet::StoreState{&s, s.individuals_, s.families_, s.sources_, s.other_fields_});
-    set.order_.push_back(-1 - static_cast<long>(set.stores_.size() - 1));
+    for (size_t i = 0; i < set.stores_.size(); ++i)
+        if (set.stores_[i].store == &s) return i;
+    set.stores_.emplace_back();
+    set.stores_.back().store = &s;
+    const long at = -1 - static_cast<long>(set.stores_.size() - 1);
+    set.order_.push_back(at);
     s.noted_ = true;
     std::lock_guard lock(g_mutex);
-    (*g_sets[&set])[&s] = -1 - static_cast<long>(set.stores_.size() - 1);
+    (*g_sets[&set])[&s] = at;
+    return set.stores_.size() - 1;
+}
+
+void ChangeJournal::noteStore(GCFile& s) {
+    ChangeSet::StoreState& state = open_->stores_[stateOf(s)];
+    if (state.whole) return;
+    s.settle();
+    // The lists as they were when the step began: the lists now, with the step's changes undone.
+    std::vector<IndiPtr> individuals = s.individuals_;
+    std::vector<FamPtr> families = s.families_;
+    std::vector<FieldPtr> sources = s.sources_, others = s.other_fields_;
+    for (auto c = state.changes.rbegin(); c != state.changes.rend(); ++c) {
+        auto place = [&](auto& list) {
+            using Ptr = typename std::decay_t<decltype(list)>::value_type;
+            auto at = list.begin() + static_cast<std::ptrdiff_t>(c->place);
+            if (c->inserted)
+                list.erase(at);
+            else
+                list.insert(at, std::static_pointer_cast<typename Ptr::element_type>(c->record));
+        };
+        switch (c->list) {
+            case GCFile::Individuals:
+                place(individuals);
+                break;
+            case GCFile::Families:
+                place(families);
+                break;
+            case GCFile::Sources:
+                place(sources);
+                break;
+            case GCFile::Others:
+                place(others);
+                break;
+        }
+    }
+    state.whole = true;
+    state.changes = {};
+    state.individuals = std::move(individuals);
+    state.families = std::move(families);
+    state.sources = std::move(sources);
+    state.others = std::move(others);
+}
+
+bool ChangeJournal::wantsPlaces(GCFile& s) {
+    ChangeSet::StoreState& state = open_->stores_[stateOf(s)];
+    if (!state.whole && state.changes.size() >= kMaxListChanges) noteStore(s);
+    return !state.whole;
+}
+
+void ChangeJournal::noteListChange(GCFile& s, int list, bool inserted, size_t place,
+                                   FieldPtr record) {
+    ChangeSet::StoreState& state = open_->stores_[stateOf(s)];
+    if (state.whole) return;
+    state.changes.push_back(ChangeSet::ListChange{static_cast<GCFile::ListKind>(list), inserted,
+                                                  place, std::move(record)});
 }
 
 void ChangeJournal::forget(const void* fieldOrStore) {
@@ -124,6 +197,20 @@ size_t ChangeSet::size() const {
     return order_.size();
 }
 
+size_t ChangeSet::bytes() const {
+    size_t total = sizeof(ChangeSet) + order_.capacity() * sizeof(long) +
+                   fields_.capacity() * sizeof(FieldState) +
+                   stores_.capacity() * sizeof(StoreState);
+    for (const FieldState& f : fields_)
+        total += f.value.capacity() + f.subfields.capacity() * sizeof(FieldPtr);
+    for (const StoreState& s : stores_)
+        total += s.changes.capacity() * sizeof(ListChange) +
+                 (s.individuals.capacity() + s.families.capacity() + s.sources.capacity() +
+                  s.others.capacity()) *
+                     sizeof(FieldPtr);
+    return total;
+}
+
 std::shared_ptr<ChangeSet> ChangeSet::revert() {
     ChangeJournal inverse;
     ChangeJournal* previous = t_current;
@@ -144,8 +231,20 @@ std::shared_ptr<ChangeSet> ChangeSet::revert() {
         } else {
             StoreState& s = stores_[static_cast<size_t>(-1 - *at)];
             if (!s.store) continue;
-            inverse.noteStore(*s.store);
-            s.store->restoreLists(s.individuals, s.families, s.sources, s.others);
+            if (s.whole) {
+                inverse.noteStore(*s.store);
+                s.store->restoreLists(s.individuals, s.families, s.sources, s.others);
+                continue;
+            }
+            std::vector<FieldPtr> moved;
+            for (auto c = s.changes.rbegin(); c != s.changes.rend(); ++c) {
+                if (c->inserted)
+                    s.store->eraseAt(c->list, c->place, c->record);
+                else
+                    s.store->insertAt(c->list, c->place, c->record);
+                moved.push_back(c->record);
+            }
+            s.store->placesRestored(moved);
         }
     }
     t_current = previous;

@@ -246,22 +246,17 @@ bool GCFile::isOfItsClass(const GCField& record) {
 
 FieldPtr GCFile::addRecord(FieldPtr record) {
     if (!record || !isOfItsClass(*record)) return nullptr;
-    willChangeLists();
     ListKind kind = listFor(record->fieldType());
-    switch (kind) {
-        case Individuals:
-            individuals_.push_back(std::static_pointer_cast<INDI>(record));
-            break;
-        case Families:
-            families_.push_back(std::static_pointer_cast<FAM>(record));
-            break;
-        case Sources:
-            sources_.push_back(record);
-            break;
-        case Others:
-            other_fields_.push_back(record);
-            break;
+    if (ChangeJournal* journal = listJournal(); journal && journal->wantsPlaces(*this)) {
+        settle(kind);
+        withList(kind, [&](auto& list) {
+            journal->noteListChange(*this, kind, true, list.size(), record);
+        });
     }
+    withList(kind, [&](auto& list) {
+        using Ptr = typename std::decay_t<decltype(list)>::value_type;
+        list.push_back(std::static_pointer_cast<typename Ptr::element_type>(record));
+    });
     record->store_ = this;
     if (indexBuilt_) indexEntry(record, kind, nextSeq_++);
     if (membershipBuilt_) membership_[record.get()][kind]++;
@@ -306,13 +301,24 @@ void GCFile::compact(ListKind kind) const {
     pending.clear();
 }
 
-bool GCFile::takeOut(const FieldPtr& record, ListKind kind) {
+bool GCFile::takeOut(FieldPtr record, ListKind kind) {
     ensureMembership();
     auto it = membership_.find(record.get());
     if (it == membership_.end() || it->second[kind] == 0) return false;
-    willChangeLists();
     if (--it->second[kind] == 0 && it->second == Counts{}) membership_.erase(it);
-    pending_[kind][record.get()]++;
+    if (ChangeJournal* journal = listJournal(); journal && journal->wantsPlaces(*this)) {
+        // An undo puts the record back at its place: find it, and take it out at once.
+        settle(kind);
+        withList(kind, [&](auto& list) {
+            auto at = std::find_if(list.begin(), list.end(),
+                                   [&](const auto& r) { return r.get() == record.get(); });
+            journal->noteListChange(*this, kind, false, static_cast<size_t>(at - list.begin()),
+                                    record);
+            list.erase(at);
+        });
+    } else {
+        pending_[kind][record.get()]++;
+    }
     unindex(record.get(), kind, record->fieldValue());
     if (record->store_ == this && !membership_.count(record.get())) record->store_ = nullptr;
     return true;
@@ -322,7 +328,7 @@ void GCFile::forgetFamilyMembers() {
     ++memberGeneration_;
 }
 
-FieldPtr GCFile::removeRecord(const FieldPtr& record) {
+FieldPtr GCFile::removeRecord(FieldPtr record) {
     if (!record) return record;
     const std::string label = record->fieldValue();
     const std::string& tag = record->fieldType();
@@ -357,9 +363,63 @@ void GCFile::replaceRecord(const FieldPtr& oldRecord, const FieldPtr& newRecord)
     forgetFamilyMembers();
 }
 
-void GCFile::willChangeLists() {
-    if (!journaled_) return;
-    if (ChangeJournal* journal = ChangeJournal::recording()) journal->noteStore(*this);
+ChangeJournal* GCFile::listJournal() const {
+    return journaled_ ? ChangeJournal::recording() : nullptr;
+}
+
+void GCFile::insertAt(ListKind kind, size_t place, const FieldPtr& record) {
+    settle(kind);
+    ChangeJournal* journal = listJournal();
+    withList(kind, [&](auto& list) {
+        using Ptr = typename std::decay_t<decltype(list)>::value_type;
+        place = std::min(place, list.size());
+        if (journal && journal->wantsPlaces(*this))
+            journal->noteListChange(*this, kind, true, place, record);
+        // The label index orders a label's records by their places: an insertion before the
+        // end has it built again.
+        if (place != list.size()) indexBuilt_ = false;
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(place),
+                    std::static_pointer_cast<typename Ptr::element_type>(record));
+    });
+    if (indexBuilt_) indexEntry(record, kind, nextSeq_++);
+    if (membershipBuilt_) membership_[record.get()][kind]++;
+}
+
+void GCFile::eraseAt(ListKind kind, size_t place, const FieldPtr& record) {
+    settle(kind);
+    ChangeJournal* journal = listJournal();
+    bool erased = false;
+    withList(kind, [&](auto& list) {
+        if (place >= list.size() || list[place].get() != record.get())
+            place = static_cast<size_t>(
+                std::find_if(list.begin(), list.end(),
+                             [&](const auto& r) { return r.get() == record.get(); }) -
+                list.begin());
+        if (place == list.size()) return;
+        if (journal && journal->wantsPlaces(*this))
+            journal->noteListChange(*this, kind, false, place, record);
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(place));
+        erased = true;
+    });
+    if (!erased) return;
+    unindex(record.get(), kind, record->fieldValue());
+    if (membershipBuilt_) {
+        auto it = membership_.find(record.get());
+        if (it != membership_.end() && --it->second[kind] == 0 && it->second == Counts{})
+            membership_.erase(it);
+    }
+}
+
+void GCFile::placesRestored(const std::vector<FieldPtr>& moved) {
+    if (!indexBuilt_) labelIndex_.clear();
+    ensureMembership();
+    for (const FieldPtr& r : moved) {
+        if (membership_.count(r.get()))
+            r->store_ = this;
+        else if (r->store_ == this)
+            r->store_ = nullptr;
+    }
+    forgetFamilyMembers();
 }
 
 void GCFile::restoreLists(std::vector<IndiPtr> individuals, std::vector<FamPtr> families,

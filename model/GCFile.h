@@ -15,6 +15,7 @@
 
 class INDI;
 class FAM;
+class ChangeJournal;
 using IndiPtr = std::shared_ptr<INDI>;
 using FamPtr = std::shared_ptr<FAM>;
 
@@ -113,7 +114,7 @@ public:
     // the caller's object would not find again.
     FieldPtr addRecord(FieldPtr record);
     // Cuts the links to the record and takes it out of its list (by identity).
-    FieldPtr removeRecord(const FieldPtr& record);
+    FieldPtr removeRecord(FieldPtr record);
     // Takes the old record out and appends the new one to the list its own tag calls for. A new
     // record that addRecord would refuse changes nothing.
     void replaceRecord(const FieldPtr& oldRecord, const FieldPtr& newRecord);
@@ -134,20 +135,40 @@ private:
     friend class GCField;
     friend class ChangeJournal;
     friend class ChangeSet;
-    void willChangeLists();
-    // Puts back record lists remembered by a change journal.
+    // The journal recording this store's changes, or null.
+    ChangeJournal* listJournal() const;
+    // Puts back record lists remembered whole by a change journal.
     void restoreLists(std::vector<IndiPtr> individuals, std::vector<FamPtr> families,
                       std::vector<FieldPtr> sources, std::vector<FieldPtr> others);
     struct EmptyTag {};
     explicit GCFile(EmptyTag) {}
     enum ListKind : unsigned char { Individuals, Families, Sources, Others };
+    // Puts a record back into, or takes it out of, the place a change journal remembers; then
+    // placesRestored with the records moved.
+    void insertAt(ListKind kind, size_t place, const FieldPtr& record);
+    void eraseAt(ListKind kind, size_t place, const FieldPtr& record);
+    void placesRestored(const std::vector<FieldPtr>& moved);
+    // Calls fn with the list of that kind.
+    template <class Fn>
+    void withList(ListKind kind, Fn&& fn) const {
+        switch (kind) {
+            case Individuals:
+                return fn(individuals_);
+            case Families:
+                return fn(families_);
+            case Sources:
+                return fn(sources_);
+            case Others:
+                return fn(other_fields_);
+        }
+    }
     static ListKind listFor(std::string_view tag);
     void ensureIndex() const;
     void indexEntry(const FieldPtr& record, ListKind kind, std::uint64_t seq);
     void unindex(const GCField* record, ListKind kind, const std::string& label);
     void labelChanged(GCField* record, const std::string& oldLabel);
     void forgetFamilyMembers();
-    bool takeOut(const FieldPtr& record, ListKind kind);
+    bool takeOut(FieldPtr record, ListKind kind);
     // False for a record tagged INDI or FAM that is not of that class.
     static bool isOfItsClass(const GCField& record);
     void buildTemplate();
@@ -212,6 +233,8 @@ private:
     // Removal by identity is O(1): a removed record is counted here and its list is compacted in
     // one pass the next time that list is read, so removing or replacing thousands of records
     // stays linear. A record may sit in a list more than once; its first occurrences go first.
+    // While a change journal wants the places of the records taken out (a step changing few),
+    // a removal finds its record's place and takes it out at once.
     using Counts = std::array<int, 4>;
     void settle() const {
         for (int kind = Individuals; kind <= Others; ++kind) settle(static_cast<ListKind>(kind));

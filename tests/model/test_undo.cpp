@@ -67,7 +67,9 @@ void randomEdit(GCFile& ged, std::mt19937& rng, int& counter) {
     }
 }
 
-void checkRoundTrip(GCFile& ged, unsigned seed, int edits) {
+// Steps close after about stepLength edits: short steps remember each record's place in the
+// lists, long ones (over 32 list changes) switch to a copy of the lists midway.
+void checkRoundTrip(GCFile& ged, unsigned seed, int edits, unsigned stepLength = 3) {
     ChangeJournal journal;
     ChangeJournal::setCurrent(&journal);
     ged.setJournaled(true);
@@ -77,7 +79,7 @@ void checkRoundTrip(GCFile& ged, unsigned seed, int edits) {
     std::vector<std::shared_ptr<ChangeSet>> steps;
     for (int i = 0; i < edits; ++i) {
         randomEdit(ged, rng, counter);
-        if (rng() % 3 == 0 && !journal.empty()) steps.push_back(journal.take());
+        if (rng() % stepLength == 0 && !journal.empty()) steps.push_back(journal.take());
     }
     if (!journal.empty()) steps.push_back(journal.take());
     const std::string edited = ged.fileText();
@@ -94,10 +96,12 @@ void checkRoundTrip(GCFile& ged, unsigned seed, int edits) {
 }  // namespace
 
 TEST(UndoJournal, RandomEditsUndoAndRedoExactly) {
-    for (unsigned seed : {1u, 2u, 3u, 42u, 1234u}) {
-        GCFile ged;
-        ged.loadText(kSmall);
-        checkRoundTrip(ged, seed, 1000);
+    for (unsigned stepLength : {3u, 150u}) {
+        for (unsigned seed : {1u, 2u, 3u, 42u, 1234u}) {
+            GCFile ged;
+            ged.loadText(kSmall);
+            checkRoundTrip(ged, seed, 1000, stepLength);
+        }
     }
 }
 
@@ -163,4 +167,31 @@ TEST(UndoJournal, AFieldThatIsGoneIsSkipped) {
     EXPECT_FALSE(step->empty());
     step->revert();  // must not touch the freed field
     ChangeJournal::setCurrent(nullptr);
+}
+
+TEST(UndoJournal, AnEditCostsWhatItChangesNotTheFileSize) {
+    auto stepBytes = [](int people, auto edit) {
+        GCFile ged;
+        std::string text = "0 HEAD\n";
+        for (int i = 0; i < people; ++i)
+            text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME P" + std::to_string(i) + "\n";
+        ged.loadText(text);
+        ChangeJournal journal;
+        ChangeJournal::setCurrent(&journal);
+        ged.setJournaled(true);
+        edit(ged);
+        auto step = journal.take();
+        ChangeJournal::setCurrent(nullptr);
+        return step->bytes();
+    };
+    auto deleteOne = [](GCFile& ged) { ged.removeRecord(ged.recordWithLabel("@I7@")); };
+    auto addOne = [](GCFile& ged) { ged.addRecord(std::string("INDI"), std::string("@N@")); };
+    auto replaceOne = [](GCFile& ged) {
+        ged.replaceRecord(ged.recordWithLabel("@I7@"),
+                          GCFile::makeRecord(std::string("INDI"), std::string("@I7@")));
+    };
+    EXPECT_EQ(stepBytes(100, deleteOne), stepBytes(20000, deleteOne));
+    EXPECT_EQ(stepBytes(100, addOne), stepBytes(20000, addOne));
+    EXPECT_EQ(stepBytes(100, replaceOne), stepBytes(20000, replaceOne));
+    EXPECT_LT(stepBytes(20000, deleteOne), 1000u);
 }
