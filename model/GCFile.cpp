@@ -22,6 +22,10 @@ std::unique_ptr<GCFile> GCFile::emptyStore() {
 
 GCFile::~GCFile() {
     if (noted_) ChangeJournal::forget(this);
+    releaseRecords();
+}
+
+void GCFile::releaseRecords() {
     settle();
     auto release = [this](const auto& list) {
         for (const auto& r : list)
@@ -424,15 +428,7 @@ void GCFile::placesRestored(const std::vector<FieldPtr>& moved) {
 
 void GCFile::restoreLists(std::vector<IndiPtr> individuals, std::vector<FamPtr> families,
                           std::vector<FieldPtr> sources, std::vector<FieldPtr> others) {
-    settle();
-    auto release = [this](const auto& list) {
-        for (const auto& r : list)
-            if (r->store_ == this) r->store_ = nullptr;
-    };
-    release(individuals_);
-    release(families_);
-    release(sources_);
-    release(other_fields_);
+    releaseRecords();
     individuals_ = std::move(individuals);
     families_ = std::move(families);
     sources_ = std::move(sources);

@@ -135,6 +135,8 @@ private:
     friend class GCField;
     friend class ChangeJournal;
     friend class ChangeSet;
+    // Tells the records of the lists that they are no longer this store's.
+    void releaseRecords();
     // The journal recording this store's changes, or null.
     ChangeJournal* listJournal() const;
     // Puts back record lists remembered whole by a change journal.

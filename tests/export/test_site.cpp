@@ -37,7 +37,9 @@ void expectSameTree(const std::map<std::string, std::string>& expected,
     EXPECT_TRUE(extra.empty()) << "unexpected " << testing::PrintToString(extra);
     for (const auto& [name, bytes] : expected) {
         auto it = actual.find(name);
-        if (it != actual.end()) EXPECT_EQ(bytes, it->second) << "in " << name;
+        if (it != actual.end()) {
+            EXPECT_EQ(bytes, it->second) << "in " << name;
+        }
     }
 }
 

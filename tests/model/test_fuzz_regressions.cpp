@@ -69,8 +69,9 @@ TEST(FuzzRegressions, DateInputsGiveValidDaysOrNothing) {
             EXPECT_LE(d->day, daysInMonth(d->year, d->month));
             EXPECT_EQ(dateWithNaturalLanguageString(gedcomDate(*d)), d);
         }
-        if (auto it = expected.find(name); it != expected.end())
+        if (auto it = expected.find(name); it != expected.end()) {
             EXPECT_EQ(std::pair(shown(plain), shown(completed)), it->second);
+        }
     }
 }
 
