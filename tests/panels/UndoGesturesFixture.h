@@ -127,7 +127,8 @@ protected:
 
     void addIndividual() { doc->addIndiButton->click(); }
     void deleteIndividual() {
-        if (chance(90)) clickRow(0, *doc->indiTable);  // else the one deleted last, again
+        if (chance(90))
+            clickRow(0, *doc->indiTable);  // else the current one, maybe deleted already
         doc->deleteIndiButton->click();
     }
     void addFamily() { doc->addFamButton->click(); }

@@ -119,8 +119,22 @@ protected:
         return operations().back();
     }
 
-    // The state after each step as the file's text, and what made the step.
-    std::size_t fingerprint() { return std::hash<std::string>{}(doc->ged().fileText()); }
+    // The records as the file's text, less the value of the header's character set line: saving
+    // rewrites that to the encoding it writes in, which is no step of the user's (a merge may
+    // have brought in a header naming another).
+    std::size_t fingerprint() {
+        std::string text = doc->ged().fileText();
+        const std::size_t headerEnd = text.find("\n0 ");
+        for (std::size_t at = text.find('\n'); at < headerEnd; at = text.find('\n', at + 1)) {
+            const std::size_t tagEnd = text.find_first_of(" \n", at + 3);
+            std::string tag = text.substr(at + 1, tagEnd - at - 1);
+            for (char& c : tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (tag != "1 CHAR") continue;
+            text.erase(tagEnd, text.find('\n', tagEnd) - tagEnd);
+            break;
+        }
+        return std::hash<std::string>{}(text);
+    }
 
     // The run's edits. Each gesture that changed something is one step, recorded with its state.
     void makeEdits() {
@@ -180,7 +194,6 @@ TEST_P(UndoProperty, UndoingEveryEditGivesBackTheSavedFileAndRedoingGivesTheEdit
     rng.seed(run.seed);
     doc = openScenario(run);
     ASSERT_TRUE(doc);
-    const std::int64_t firstSecond = clock->peek();
     QUndoStack& stack = doc->undoStack();
 
     const std::string original = saved(doc);
@@ -226,13 +239,15 @@ TEST_P(UndoProperty, UndoingEveryEditGivesBackTheSavedFileAndRedoingGivesTheEdit
     EXPECT_FALSE(doc->isDocumentEdited());
 
     // The run stayed within its day, so every save wrote the same date.
-    EXPECT_LT(clock->peek() - firstSecond, 24 * 3600);
+    EXPECT_LT(clock->peek(), localMidnight(2026, 6, 2));
 }
 
-// Seeds on the hand-written family; the samples, being slower, fewer.
+// Seeds on the hand-written family; the samples, being slower, fewer. The UTF-16 copy of
+// 555SAMPLE has saves rewrite a merged header's character set.
 const Scenario kRuns[] = {
     {nullptr, 1},       {nullptr, 2},       {nullptr, 3},         {nullptr, 4},
-    {"kennedy.ged", 1}, {"kennedy.ged", 2}, {"555SAMPLE.GED", 1}, {"royal92.ged", 1},
+    {"kennedy.ged", 1}, {"kennedy.ged", 2}, {"555SAMPLE.GED", 1}, {"555SAMPLE16LE.GED", 1},
+    {"royal92.ged", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(UndoEdits, UndoProperty, ::testing::ValuesIn(kRuns), runName);
