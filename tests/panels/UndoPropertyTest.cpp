@@ -41,6 +41,10 @@ struct Scenario {
     unsigned seed;
 };
 
+void PrintTo(const Scenario& run, std::ostream* out) {
+    *out << "seed " << run.seed << " on " << (run.file ? run.file : "the hand-written family");
+}
+
 std::string runName(const ::testing::TestParamInfo<Scenario>& info) {
     std::string name = info.param.file ? info.param.file : "family";
     for (char& c : name)
@@ -189,8 +193,7 @@ TEST_P(UndoProperty, UndoingEveryEditGivesBackTheSavedFileAndRedoingGivesTheEdit
         if (!any) GTEST_SKIP() << "no sample files";
         FAIL() << run.file << " is missing from the samples";
     }
-    SCOPED_TRACE(std::string("seed ") + std::to_string(run.seed) + " on " +
-                 (run.file ? run.file : "the hand-written family"));
+    SCOPED_TRACE(::testing::PrintToString(run));
     rng.seed(run.seed);
     doc = openScenario(run);
     ASSERT_TRUE(doc);
