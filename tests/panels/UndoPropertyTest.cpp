@@ -3,9 +3,12 @@
 // the edits byte for byte, and redoing everything the file saved after them.
 
 #include <QUndoStack>
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <set>
 
 #include "ChangeJournal.h"
 #include "UndoGesturesFixture.h"
@@ -175,6 +178,37 @@ protected:
         states.push_back(fingerprint());
     }
 
+    // The labels of the store's records.
+    std::set<std::string> labels() {
+        std::set<std::string> out;
+        for (int i = 0, n = doc->ged().numRecords(); i < n; ++i)
+            out.insert(doc->ged().recordAtIndex(i)->fieldValue());
+        return out;
+    }
+    // Where the store's lookups disagree with its lines, or "": each record's label finds a
+    // record of that label, the `gone` labels find none, and each family's husband and wife are
+    // the people its HUSB and WIFE lines name.
+    std::string lookupProblem(const std::set<std::string>& gone) {
+        const GCFile& ged = doc->ged();
+        for (int i = 0, n = ged.numRecords(); i < n; ++i) {
+            const std::string label = ged.recordAtIndex(i)->fieldValue();
+            const FieldPtr found = ged.recordWithLabel(label);
+            if (!found || !ged.holdsRecord(found) || found->fieldValue() != label)
+                return label + " is not found";
+        }
+        for (const std::string& label : gone)
+            if (ged.recordWithLabel(label)) return label + " is found after its record went";
+        for (const FamPtr& fam : ged.families()) {
+            const auto named = [&](const char* tag) {
+                const auto value = fam->valueOfSubfieldWithType(tag);
+                return value ? ged.indiWithLabel(*value) : nullptr;
+            };
+            if (fam->husband(ged) != named("HUSB") || fam->wife(ged) != named("WIFE"))
+                return fam->fieldValue() + " remembers a spouse its lines do not name";
+        }
+        return "";
+    }
+
     std::string madeByStep(int step) const {
         return step >= 1 && step <= int(madeBy.size()) ? madeBy[std::size_t(step - 1)] : "?";
     }
@@ -206,6 +240,8 @@ TEST_P(UndoProperty, UndoingEveryEditGivesBackTheSavedFileAndRedoingGivesTheEdit
     const int steps = stack.index();
     const std::string edited = saved(doc);
     EXPECT_FALSE(doc->isDocumentEdited());
+    EXPECT_EQ(lookupProblem({}), "");
+    const std::set<std::string> editedLabels = labels();
 
     // Undo all, checking each step against the state before it: the first one that fails is
     // the newest step whose undo is wrong.
@@ -218,6 +254,12 @@ TEST_P(UndoProperty, UndoingEveryEditGivesBackTheSavedFileAndRedoingGivesTheEdit
             firstBadUndo = "undoing step " + std::to_string(step) + ", made by " + madeByStep(step);
     }
     EXPECT_EQ(firstBadUndo, "");
+    // The labels the edits brought in are free again.
+    const std::set<std::string> originalLabels = labels();
+    std::set<std::string> added;
+    std::set_difference(editedLabels.begin(), editedLabels.end(), originalLabels.begin(),
+                        originalLabels.end(), std::inserter(added, added.end()));
+    EXPECT_EQ(lookupProblem(added), "");
     // The file on disk holds the edits: the document differs from it until saved.
     EXPECT_TRUE(doc->isDocumentEdited());
     EXPECT_FALSE(stack.isClean());
@@ -235,6 +277,7 @@ TEST_P(UndoProperty, UndoingEveryEditGivesBackTheSavedFileAndRedoingGivesTheEdit
             firstBadRedo = "redoing step " + std::to_string(step) + ", made by " + madeByStep(step);
     }
     EXPECT_EQ(firstBadRedo, "");
+    EXPECT_EQ(lookupProblem({}), "");
     EXPECT_EQ(stack.index(), steps);
     EXPECT_TRUE(doc->isDocumentEdited());
     const std::string redone = saved(doc);
