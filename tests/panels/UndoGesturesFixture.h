@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QThreadPool>
+#include <QUndoStack>
 #include <atomic>
 #include <ctime>
 #include <random>
