@@ -105,6 +105,14 @@ std::string encodeGedcom(std::string_view text, FileEncoding wanted, FileEncodin
                     equalsAsciiIgnoringCase(value, "ANSEL")) &&
                    !isAscii(text)) {
             truthful = "UTF-8";
+        } else if ((written.encoding == TextEncoding::Windows1252 ||
+                    written.encoding == TextEncoding::Ansel) &&
+                   (equalsAsciiIgnoringCase(value, "UTF-8") ||
+                    equalsAsciiIgnoringCase(value, "UTF8")) &&
+                   !isAscii(text)) {
+            // A header taken from another file (a merge, the raw panel) may name UTF-8 over a
+            // file that is written in its own 8-bit set.
+            truthful = written.encoding == TextEncoding::Ansel ? "ANSEL" : "ANSI";
         }
         if (!truthful.empty()) {
             std::string fixed(text.substr(0, span->begin));

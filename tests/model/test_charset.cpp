@@ -98,12 +98,18 @@ TEST(CharLine, TellsTheTruthAboutWhatIsWritten) {
          "UNICODE"},
         {"utf-16 file", "0 HEAD\n1 CHAR UTF-8\n" + person, utf16,
          "0 HEAD\n1 CHAR UNICODE\n" + person, "UNICODE"},
+        {"utf-8 named over cp1252", "0 HEAD\n1 CHAR UTF-8\n" + person, cp1252,
+         "0 HEAD\n1 CHAR ANSI\n" + person, "ANSI"},
+        {"utf8 named over ansel", "0 HEAD\n1 CHAR utf8\n" + person, ansel,
+         "0 HEAD\n1 CHAR ANSEL\n" + person, "ANSEL"},
         // Correctly declared: kept as it is.
         {"ascii", "0 HEAD\n1 CHAR ASCII\n0 @I1@ INDI\n", utf8,
          "0 HEAD\n1 CHAR ASCII\n0 @I1@ INDI\n", ""},
         {"utf-8", "0 HEAD\n1 CHAR UTF-8\n" + person, utf8, "0 HEAD\n1 CHAR UTF-8\n" + person, ""},
         {"ansi", "0 HEAD\n1 CHAR ANSI\n" + person, cp1252, "0 HEAD\n1 CHAR ANSI\n" + person, ""},
         {"ansel", "0 HEAD\n1 CHAR ANSEL\n" + person, ansel, "0 HEAD\n1 CHAR ANSEL\n" + person, ""},
+        {"utf-8 named over ascii cp1252", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n", cp1252,
+         "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n", ""},
         {"unicode", "0 HEAD\n1 CHAR unicode\n" + check, utf16, "0 HEAD\n1 CHAR unicode\n" + check,
          ""},
         // Only the header's own level-1 line counts.
