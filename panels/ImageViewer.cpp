@@ -51,15 +51,7 @@ void ImageViewerController::initViewer() {
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
-    auto* sourceRow = new QHBoxLayout();
-    sourceRow->addWidget(new QLabel(QStringLiteral("Source:")));
-    sourceText = new TextField();
-    sourceText->setReadOnly(true);
-    sourceText->setStringValue("No source");
-    sourceRow->addWidget(sourceText, 1);
-    sourceButton = new QPushButton(QStringLiteral("Change Source..."));
-    sourceRow->addWidget(sourceButton);
-    layout->addLayout(sourceRow);
+    layout->addLayout(panels::makeSourceRow(sourceText, sourceButton));
     auto* buttons = new QHBoxLayout();
     buttonUp = new QPushButton(QStringLiteral("Up"));
     buttonDown = new QPushButton(QStringLiteral("Down"));

@@ -63,15 +63,7 @@ void NoteViewerController::initNib() {
     splitter->addWidget(noteText);
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
-    auto* sourceRow = new QHBoxLayout();
-    sourceRow->addWidget(new QLabel(QStringLiteral("Source:")));
-    sourceText = new TextField();
-    sourceText->setReadOnly(true);
-    sourceText->setStringValue("No source");
-    sourceRow->addWidget(sourceText, 1);
-    sourceButton = new QPushButton(QStringLiteral("Change Source..."));
-    sourceRow->addWidget(sourceButton);
-    layout->addLayout(sourceRow);
+    layout->addLayout(panels::makeSourceRow(sourceText, sourceButton));
     auto* buttons = new QHBoxLayout();
     buttonPlus = new QPushButton(QStringLiteral("+"));
     buttonMinus = new QPushButton(QStringLiteral("-"));

@@ -1,6 +1,11 @@
 #include "RecordEditorSupport.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
 #include "Application.h"
+#include "Controls.h"
 #include "PanelHub.h"
 #include "RecordDocument.h"
 
@@ -22,6 +27,18 @@ GCFile* ShownRecord::store() const {
 
 void ShownRecord::contentChanged() const {
     if (RecordDocument* d = document()) d->handleContentChange();
+}
+
+QHBoxLayout* makeSourceRow(TextField*& text, QPushButton*& button) {
+    auto* row = new QHBoxLayout();
+    row->addWidget(new QLabel(QStringLiteral("Source:")));
+    text = new TextField();
+    text->setReadOnly(true);
+    text->setStringValue("No source");
+    row->addWidget(text, 1);
+    button = new QPushButton(QStringLiteral("Change Source..."));
+    row->addWidget(button);
+    return row;
 }
 
 bool SourceSheet::begin(QWidget* window, SourceSheetDelegate& opener) {

@@ -11,7 +11,10 @@
 #include "sourceSelectorController.h"
 
 class RecordDocument;
+class QHBoxLayout;
+class QPushButton;
 class QWidget;
+class TextField;
 
 namespace panels {
 
@@ -52,6 +55,10 @@ bool hasLinesUnder(const std::shared_ptr<void>& item, std::string_view tag);
 // The line that the line of `row` sits under, as the outline shows it: the nearest row above
 // with a lower level, or `top` for a row at the top level.
 FieldPtr parentInOutline(OutlineView& outline, int row, const FieldPtr& top);
+
+// The row under an editor's lines: "Source:", the read-only source line ("No source" at first)
+// and the "Change Source..." button, made into `text` and `button`.
+QHBoxLayout* makeSourceRow(TextField*& text, QPushButton*& button);
 
 // The chooser as one panel uses it. The sheet's end reports a source only when OK chose a
 // source of the document that the panel still shows; a sheet left open while the panel is

@@ -131,15 +131,7 @@ void eventViewerController::initNib() {
     eventTable->addTableColumn(TableColumn("eventDate", "Date", 120));
     eventTable->addTableColumn(TableColumn("eventPlace", "Place", 220));
     layout->addWidget(eventTable);
-    auto* sourceRow = new QHBoxLayout();
-    sourceRow->addWidget(new QLabel(QStringLiteral("Source:")));
-    sourceText = new TextField();
-    sourceText->setReadOnly(true);
-    sourceText->setStringValue("No source");
-    sourceRow->addWidget(sourceText, 1);
-    sourceButton = new QPushButton(QStringLiteral("Change Source..."));
-    sourceRow->addWidget(sourceButton);
-    layout->addLayout(sourceRow);
+    layout->addLayout(panels::makeSourceRow(sourceText, sourceButton));
     auto* buttons = new QHBoxLayout();
     addButton = new QPushButton(QStringLiteral("Add Event..."));
     deleteButton = new QPushButton(QStringLiteral("Delete Event"));
