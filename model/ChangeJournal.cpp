@@ -1,7 +1,6 @@
 #include "ChangeJournal.h"
 
 #include <mutex>
-#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -120,28 +119,12 @@ void ChangeJournal::noteStore(GCFile& s) {
     std::vector<FamPtr> families = s.families_;
     std::vector<FieldPtr> sources = s.sources_, others = s.other_fields_;
     for (auto c = state.changes.rbegin(); c != state.changes.rend(); ++c) {
-        auto place = [&](auto& list) {
-            using Ptr = typename std::decay_t<decltype(list)>::value_type;
-            auto at = list.begin() + static_cast<std::ptrdiff_t>(c->place);
+        GCFile::withList(c->list, individuals, families, sources, others, [&](auto& list) {
             if (c->inserted)
-                list.erase(at);
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(c->place));
             else
-                list.insert(at, std::static_pointer_cast<typename Ptr::element_type>(c->record));
-        };
-        switch (c->list) {
-            case GCFile::Individuals:
-                place(individuals);
-                break;
-            case GCFile::Families:
-                place(families);
-                break;
-            case GCFile::Sources:
-                place(sources);
-                break;
-            case GCFile::Others:
-                place(others);
-                break;
-        }
+                GCFile::insertInto(list, c->place, c->record);
+        });
     }
     state.whole = true;
     state.changes = {};

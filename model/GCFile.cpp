@@ -257,10 +257,7 @@ FieldPtr GCFile::addRecord(FieldPtr record) {
             journal->noteListChange(*this, kind, true, list.size(), record);
         });
     }
-    withList(kind, [&](auto& list) {
-        using Ptr = typename std::decay_t<decltype(list)>::value_type;
-        list.push_back(std::static_pointer_cast<typename Ptr::element_type>(record));
-    });
+    withList(kind, [&](auto& list) { insertInto(list, list.size(), record); });
     record->store_ = this;
     if (indexBuilt_) indexEntry(record, kind, nextSeq_++);
     if (membershipBuilt_) membership_[record.get()][kind]++;
@@ -375,15 +372,13 @@ void GCFile::insertAt(ListKind kind, size_t place, const FieldPtr& record) {
     settle(kind);
     ChangeJournal* journal = listJournal();
     withList(kind, [&](auto& list) {
-        using Ptr = typename std::decay_t<decltype(list)>::value_type;
         place = std::min(place, list.size());
         if (journal && journal->wantsPlaces(*this))
             journal->noteListChange(*this, kind, true, place, record);
         // The label index orders a label's records by their places: an insertion before the
         // end has it built again.
         if (place != list.size()) indexBuilt_ = false;
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(place),
-                    std::static_pointer_cast<typename Ptr::element_type>(record));
+        insertInto(list, place, record);
     });
     if (indexBuilt_) indexEntry(record, kind, nextSeq_++);
     if (membershipBuilt_) membership_[record.get()][kind]++;

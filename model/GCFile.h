@@ -150,19 +150,32 @@ private:
     void insertAt(ListKind kind, size_t place, const FieldPtr& record);
     void eraseAt(ListKind kind, size_t place, const FieldPtr& record);
     void placesRestored(const std::vector<FieldPtr>& moved);
-    // Calls fn with the list of that kind.
+    // Calls fn with the list of that kind: of this store, or of four lists held apart.
     template <class Fn>
     void withList(ListKind kind, Fn&& fn) const {
+        withList(kind, individuals_, families_, sources_, other_fields_, fn);
+    }
+    template <class Fn>
+    static void withList(ListKind kind, std::vector<IndiPtr>& individuals,
+                         std::vector<FamPtr>& families, std::vector<FieldPtr>& sources,
+                         std::vector<FieldPtr>& others, Fn&& fn) {
         switch (kind) {
             case Individuals:
-                return fn(individuals_);
+                return fn(individuals);
             case Families:
-                return fn(families_);
+                return fn(families);
             case Sources:
-                return fn(sources_);
+                return fn(sources);
             case Others:
-                return fn(other_fields_);
+                return fn(others);
         }
+    }
+    // Puts the record at that place of a list of its class.
+    template <class List>
+    static void insertInto(List& list, size_t place, const FieldPtr& record) {
+        using Ptr = typename List::value_type;
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(place),
+                    std::static_pointer_cast<typename Ptr::element_type>(record));
     }
     static ListKind listFor(std::string_view tag);
     void ensureIndex() const;

@@ -9,6 +9,7 @@
 #include "ChangeJournal.h"
 #include "GCFile.h"
 #include "Merge.h"
+#include "UndoRoundTrip.h"
 
 namespace {
 
@@ -71,24 +72,7 @@ void edit(GCFile& ged, std::mt19937& rng, int& counter) {
 }
 
 void roundTrip(GCFile& ged, unsigned seed) {
-    ChangeJournal journal;
-    ChangeJournal::setCurrent(&journal);
-    ged.setJournaled(true);
-    const std::string original = ged.fileText();
-    std::mt19937 rng(seed);
-    int counter = 0;
-    std::vector<std::shared_ptr<ChangeSet>> steps;
-    for (int i = 0; i < 300; ++i) {
-        edit(ged, rng, counter);
-        if (!journal.empty()) steps.push_back(journal.take());
-    }
-    const std::string edited = ged.fileText();
-    std::vector<std::shared_ptr<ChangeSet>> redo;
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it) redo.push_back((*it)->revert());
-    EXPECT_EQ(ged.fileText(), original) << "seed " << seed;
-    for (auto it = redo.rbegin(); it != redo.rend(); ++it) (*it)->revert();
-    EXPECT_EQ(ged.fileText(), edited) << "seed " << seed;
-    ChangeJournal::setCurrent(nullptr);
+    expectUndoRoundTrip(ged, seed, 300, 1, edit);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ChangeJournal.h"
 #include "GCFile.h"
 #include "INDI.h"
+#include "UndoRoundTrip.h"
 
 namespace {
 
@@ -70,27 +71,7 @@ void randomEdit(GCFile& ged, std::mt19937& rng, int& counter) {
 // Steps close after about stepLength edits: short steps remember each record's place in the
 // lists, long ones (over 32 list changes) switch to a copy of the lists midway.
 void checkRoundTrip(GCFile& ged, unsigned seed, int edits, unsigned stepLength = 3) {
-    ChangeJournal journal;
-    ChangeJournal::setCurrent(&journal);
-    ged.setJournaled(true);
-    const std::string original = ged.fileText();
-    std::mt19937 rng(seed);
-    int counter = 0;
-    std::vector<std::shared_ptr<ChangeSet>> steps;
-    for (int i = 0; i < edits; ++i) {
-        randomEdit(ged, rng, counter);
-        if (rng() % stepLength == 0 && !journal.empty()) steps.push_back(journal.take());
-    }
-    if (!journal.empty()) steps.push_back(journal.take());
-    const std::string edited = ged.fileText();
-    ASSERT_TRUE(journal.empty()) << "saving records nothing";
-    std::vector<std::shared_ptr<ChangeSet>> redo;
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it) redo.push_back((*it)->revert());
-    EXPECT_EQ(ged.fileText(), original) << "seed " << seed;
-    for (auto it = redo.rbegin(); it != redo.rend(); ++it) (*it)->revert();
-    EXPECT_EQ(ged.fileText(), edited) << "seed " << seed;
-    EXPECT_TRUE(journal.empty());
-    ChangeJournal::setCurrent(nullptr);
+    expectUndoRoundTrip(ged, seed, edits, stepLength, randomEdit);
 }
 
 }  // namespace
