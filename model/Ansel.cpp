@@ -1,5 +1,7 @@
 #include "Ansel.h"
 
+#include "GedcomLine.h"
+
 #include <utf8proc.h>
 
 #include <algorithm>
@@ -112,12 +114,6 @@ bool isMarkByte(char ch) {
 }
 bool isDefined(unsigned char b) {
     return b < 0x80 || kSpacingOf[b - 0x80] != 0 || kMarkOf[b - 0x80] != 0;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    utf8proc_uint8_t buf[4];
-    const auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), buf);
-    out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
 }
 
 // A byte that is not a mark: ASCII, a spacing character, or an undefined byte kept as U+F700 +

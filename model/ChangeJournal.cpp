@@ -1,236 +1,171 @@
 #include "ChangeJournal.h"
 
-#include <mutex>
-#include <unordered_map>
+#include <cassert>
 #include <utility>
 
-#include "FAM.h"
 #include "GCFile.h"
-#include "INDI.h"
-
-struct ChangeSet::FieldState {
-    GCField* field;  // null once the field is gone (nothing could reach it any more)
-    const std::string* type;
-    std::string value;
-    std::vector<FieldPtr> subfields;
-    bool hasValue;
-    bool needSave;
-};
-
-// A record put into (inserted) or taken out of a place of one of a store's lists.
-struct ChangeSet::ListChange {
-    GCFile::ListKind list;
-    bool inserted;
-    size_t place;
-    FieldPtr record;
-};
-
-// A store's lists as the step found them: the changes made to them, newest last, or, once there
-// are many, the lists themselves (whole).
-struct ChangeSet::StoreState {
-    GCFile* store = nullptr;
-    std::vector<ListChange> changes;
-    bool whole = false;
-    std::vector<IndiPtr> individuals;
-    std::vector<FamPtr> families;
-    std::vector<FieldPtr> sources;
-    std::vector<FieldPtr> others;
-};
 
 namespace {
 // Finding a record's place costs a walk of its list: past this many changes in one step (a
 // merge, say) the step copies the store's lists instead.
 constexpr size_t kMaxListChanges = 32;
-
-thread_local ChangeJournal* t_current = nullptr;
-thread_local int t_paused = 0;
-
-// Fields and stores remember that some step names them, so that one going away (a field no
-// state reaches any more, a store being closed) is dropped from every step that names it.
-// Never destroyed: a field may go away during the program's exit, after this file's statics.
-std::mutex& g_mutex = *new std::mutex;
-auto& g_sets = *new std::unordered_map<ChangeSet*, std::unordered_map<const void*, long>*>;
 }  // namespace
 
-ChangeJournal::ChangeJournal() : open_(std::make_unique<ChangeSet>()) {}
-ChangeJournal::~ChangeJournal() {
-    if (t_current == this) t_current = nullptr;
+ChangeJournal::ChangeJournal(GCFile& store)
+    : store_(store), open_(std::make_unique<ChangeSet>(store)) {}
+
+ChangeJournal::~ChangeJournal() = default;
+
+ChangeJournal::Pause::Pause(GCFile& store) : journal_(store.journal()) {
+    if (journal_) ++journal_->paused_;
 }
 
-ChangeJournal* ChangeJournal::recording() {
-    return t_paused == 0 ? t_current : nullptr;
-}
-void ChangeJournal::setCurrent(ChangeJournal* journal) {
-    t_current = journal;
-}
-ChangeJournal* ChangeJournal::current() {
-    return t_current;
-}
-
-ChangeJournal::Pause::Pause() {
-    ++t_paused;
-}
 ChangeJournal::Pause::~Pause() {
-    --t_paused;
+    if (journal_) --journal_->paused_;
 }
 
-bool ChangeJournal::empty() const {
-    return open_->empty();
+Change::Change(GCFile& store, std::string_view name) : journal_(store.journal()) {
+    if (journal_) journal_->beginScope(name);
 }
 
-std::shared_ptr<ChangeSet> ChangeJournal::take() {
-    std::shared_ptr<ChangeSet> closed = std::move(open_);
-    open_ = std::make_unique<ChangeSet>();
+Change::~Change() {
+    if (journal_) journal_->endScope();
+}
+
+void ChangeJournal::beginScope(std::string_view name) {
+    if (depth_++ > 0) return;
+    closeLooseChanges();
+    scopeName_ = name;
+}
+
+void ChangeJournal::endScope() {
+    if (--depth_ > 0) return;
+    if (!open_->empty()) hand(takeOpen(std::exchange(scopeName_, std::string())));
+}
+
+void ChangeJournal::closeLooseChanges() {
+    if (depth_ > 0 || open_->empty()) return;
+    hand(takeOpen(std::string(kLooseName)));
+}
+
+std::shared_ptr<ChangeSet> ChangeJournal::takeOpen(std::string name) {
+    std::shared_ptr<ChangeSet> closed = std::exchange(open_, std::make_unique<ChangeSet>(store_));
+    closed->name_ = std::move(name);
     noted_.clear();
     return closed;
 }
 
+void ChangeJournal::hand(std::shared_ptr<ChangeSet> step) {
+    if (listener_) listener_(std::move(step));
+}
+
+bool ChangeJournal::accepts() {
+    if (paused_ > 0) return false;
+    // Every edit is an operation that names its step; a change outside any scope is a fault of
+    // the caller. Release builds keep it as a step of its own rather than lose or misfile it.
+    assert((depth_ > 0 || reverting_) && "a change to a journaled store outside any Change scope");
+    return true;
+}
+
 void ChangeJournal::noteField(GCField& f) {
-    if (!noted_.insert(&f).second) return;
+    if (!accepts() || !noted_.insert(&f).second) return;
     ChangeSet& set = *open_;
-    set.fields_.push_back(
-        ChangeSet::FieldState{&f, f.type_, f.value_, f.subfields_, f.has_value_, f.need_save_});
+    set.fields_.push_back(ChangeSet::FieldState{&f, f.state()});
     set.order_.push_back(static_cast<long>(set.fields_.size() - 1));
-    f.noted_ = true;
-    std::lock_guard lock(g_mutex);
-    (*g_sets[&set])[&f] = static_cast<long>(set.fields_.size() - 1);
 }
 
-size_t ChangeJournal::stateOf(GCFile& s) {
+void ChangeJournal::noteStore() {
+    if (!accepts()) return;
     ChangeSet& set = *open_;
-    for (size_t i = 0; i < set.stores_.size(); ++i)
-        if (set.stores_[i].store == &s) return i;
-    set.stores_.emplace_back();
-    set.stores_.back().store = &s;
-    const long at = -1 - static_cast<long>(set.stores_.size() - 1);
-    set.order_.push_back(at);
-    s.noted_ = true;
-    std::lock_guard lock(g_mutex);
-    (*g_sets[&set])[&s] = at;
-    return set.stores_.size() - 1;
-}
-
-void ChangeJournal::noteStore(GCFile& s) {
-    ChangeSet::StoreState& state = open_->stores_[stateOf(s)];
-    if (state.whole) return;
-    s.settle();
+    if (set.listsWhole_) return;
+    if (!set.listsNoted_) {
+        set.listsNoted_ = true;
+        set.order_.push_back(-1);
+    }
     // The lists as they were when the step began: the lists now, with the step's changes undone.
-    std::vector<IndiPtr> individuals = s.individuals_;
-    std::vector<FamPtr> families = s.families_;
-    std::vector<FieldPtr> sources = s.sources_, others = s.other_fields_;
-    for (auto c = state.changes.rbegin(); c != state.changes.rend(); ++c) {
-        GCFile::withList(c->list, individuals, families, sources, others, [&](auto& list) {
-            if (c->inserted)
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(c->place));
-            else
-                GCFile::insertInto(list, c->place, c->record);
-        });
-    }
-    state.whole = true;
-    state.changes = {};
-    state.individuals = std::move(individuals);
-    state.families = std::move(families);
-    state.sources = std::move(sources);
-    state.others = std::move(others);
-}
-
-bool ChangeJournal::wantsPlaces(GCFile& s) {
-    ChangeSet::StoreState& state = open_->stores_[stateOf(s)];
-    if (!state.whole && state.changes.size() >= kMaxListChanges) noteStore(s);
-    return !state.whole;
-}
-
-void ChangeJournal::noteListChange(GCFile& s, int list, bool inserted, size_t place,
-                                   FieldPtr record) {
-    ChangeSet::StoreState& state = open_->stores_[stateOf(s)];
-    if (state.whole) return;
-    state.changes.push_back(ChangeSet::ListChange{static_cast<GCFile::ListKind>(list), inserted,
-                                                  place, std::move(record)});
-}
-
-void ChangeJournal::forget(const void* fieldOrStore) {
-    std::lock_guard lock(g_mutex);
-    for (auto& [set, where] : g_sets) {
-        auto it = where->find(fieldOrStore);
-        if (it == where->end()) continue;
-        if (it->second >= 0)
-            set->fields_[static_cast<size_t>(it->second)].field = nullptr;
+    std::vector<std::vector<FieldPtr>> lists = store_.listsAsFields();
+    for (auto c = set.listChanges_.rbegin(); c != set.listChanges_.rend(); ++c) {
+        std::vector<FieldPtr>& list = lists[static_cast<size_t>(c->list)];
+        const auto at = list.begin() + static_cast<std::ptrdiff_t>(c->place);
+        if (c->inserted)
+            list.erase(at);
         else
-            set->stores_[static_cast<size_t>(-1 - it->second)].store = nullptr;
-        where->erase(it);
+            list.insert(at, c->record);
     }
+    set.listsWhole_ = true;
+    set.listChanges_ = {};
+    set.lists_ = std::move(lists);
 }
 
-ChangeSet::ChangeSet() {
-    std::lock_guard lock(g_mutex);
-    g_sets[this] = new std::unordered_map<const void*, long>();
+bool ChangeJournal::wantsPlaces() {
+    if (paused_ > 0) return false;
+    ChangeSet& set = *open_;
+    if (!set.listsWhole_ && set.listChanges_.size() >= kMaxListChanges) noteStore();
+    return !set.listsWhole_;
 }
 
-ChangeSet::~ChangeSet() {
-    std::lock_guard lock(g_mutex);
-    auto it = g_sets.find(this);
-    delete it->second;
-    g_sets.erase(it);
+void ChangeJournal::noteListChange(int list, bool inserted, size_t place, FieldPtr record) {
+    if (!accepts()) return;
+    ChangeSet& set = *open_;
+    if (set.listsWhole_) return;
+    if (!set.listsNoted_) {
+        set.listsNoted_ = true;
+        set.order_.push_back(-1);
+    }
+    set.listChanges_.push_back(ChangeSet::ListChange{list, inserted, place, std::move(record)});
 }
+
+std::shared_ptr<ChangeSet> ChangeJournal::revert(ChangeSet& step) {
+    assert(depth_ == 0 && "a step is undone inside an edit");
+    closeLooseChanges();
+    const int paused = std::exchange(paused_, 0);
+    reverting_ = true;
+    for (auto at = step.order_.rbegin(); at != step.order_.rend(); ++at) {
+        if (*at >= 0) {
+            const ChangeSet::FieldState& s = step.fields_[static_cast<size_t>(*at)];
+            s.field->restoreState(s.state);
+            continue;
+        }
+        if (step.listsWhole_) {
+            store_.restoreLists(step.lists_);
+            continue;
+        }
+        std::vector<FieldPtr> moved;
+        for (auto c = step.listChanges_.rbegin(); c != step.listChanges_.rend(); ++c) {
+            store_.restorePlace(c->list, !c->inserted, c->place, c->record);
+            moved.push_back(c->record);
+        }
+        store_.placesRestored(moved);
+    }
+    reverting_ = false;
+    paused_ = paused;
+    return takeOpen(step.name_);
+}
+
+ChangeSet::ChangeSet(GCFile& store) : store_(&store) {}
+ChangeSet::~ChangeSet() = default;
 
 bool ChangeSet::empty() const {
     return order_.empty();
 }
 size_t ChangeSet::size() const {
-    return order_.size();
+    return fields_.size() + listChanges_.size() + (listsWhole_ ? 1 : 0);
 }
 
 size_t ChangeSet::bytes() const {
-    size_t total = sizeof(ChangeSet) + order_.capacity() * sizeof(long) +
+    size_t total = sizeof(ChangeSet) + name_.capacity() + order_.capacity() * sizeof(long) +
                    fields_.capacity() * sizeof(FieldState) +
-                   stores_.capacity() * sizeof(StoreState);
+                   listChanges_.capacity() * sizeof(ListChange);
     for (const FieldState& f : fields_)
-        total += f.value.capacity() + f.subfields.capacity() * sizeof(FieldPtr);
-    for (const StoreState& s : stores_)
-        total += s.changes.capacity() * sizeof(ListChange) +
-                 (s.individuals.capacity() + s.families.capacity() + s.sources.capacity() +
-                  s.others.capacity()) *
-                     sizeof(FieldPtr);
+        total += f.state.value.capacity() + f.state.subfields.capacity() * sizeof(FieldPtr);
+    for (const auto& list : lists_) total += list.capacity() * sizeof(FieldPtr);
     return total;
 }
 
 std::shared_ptr<ChangeSet> ChangeSet::revert() {
-    ChangeJournal inverse;
-    ChangeJournal* previous = t_current;
-    int paused = std::exchange(t_paused, 0);
-    t_current = &inverse;
-    for (auto at = order_.rbegin(); at != order_.rend(); ++at) {
-        if (*at >= 0) {
-            FieldState& s = fields_[static_cast<size_t>(*at)];
-            if (!s.field) continue;
-            GCField& f = *s.field;
-            inverse.noteField(f);
-            std::string old = std::exchange(f.value_, s.value);
-            f.type_ = s.type;
-            f.has_value_ = s.hasValue;
-            f.need_save_ = s.needSave;
-            f.subfields_ = s.subfields;
-            if (f.store_ && old != f.value_) f.store_->labelChanged(&f, old);
-        } else {
-            StoreState& s = stores_[static_cast<size_t>(-1 - *at)];
-            if (!s.store) continue;
-            if (s.whole) {
-                inverse.noteStore(*s.store);
-                s.store->restoreLists(s.individuals, s.families, s.sources, s.others);
-                continue;
-            }
-            std::vector<FieldPtr> moved;
-            for (auto c = s.changes.rbegin(); c != s.changes.rend(); ++c) {
-                if (c->inserted)
-                    s.store->eraseAt(c->list, c->place, c->record);
-                else
-                    s.store->insertAt(c->list, c->place, c->record);
-                moved.push_back(c->record);
-            }
-            s.store->placesRestored(moved);
-        }
-    }
-    t_current = previous;
-    t_paused = paused;
-    return inverse.take();
+    ChangeJournal* journal = store_->journal();
+    if (journal) return journal->revert(*this);
+    // A store whose history has ended: the states go back unrecorded.
+    ChangeJournal scratch(*store_);
+    return scratch.revert(*this);
 }

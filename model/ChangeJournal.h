@@ -1,86 +1,151 @@
 #pragma once
-// Records what the model's mutating operations change, so that a group of changes can be undone
-// exactly and then redone.
+// The undo history of one store: what its edits change, gathered into named steps.
 //
-// While a journal is current on a thread (and not paused), each field remembers its own state
-// (tag, value, marks, list of subfields) the first time it changes within a step, and each store
-// that has a journal attached remembers each record it puts into or takes out of a place of its
-// lists; a step that moves many records remembers the store's lists whole instead. So a step
-// costs memory in proportion to what it changed. Undoing a step puts those states back; putting
-// them back is itself recorded, which gives the step that redoes it.
+//   GCFile --owns--> ChangeJournal --hands each closed step to--> its listener (the document's
+//                                                                  undo stack, a test's list)
+//
+// An edit runs inside a scope bound to one store and one name:
+//
+//   Change change(store, "Change Husband");   // nested scopes join the outermost one
+//   ... the store's fields and lists change ...
+//                                             // the outermost scope closes the step
+//
+// Each field remembers its own state (tag, value, marks, list of subfields) the first time it
+// changes within a step, and the store remembers each record it puts into or takes out of a
+// place of its lists (or, once a step moves many, its lists whole). A step so costs memory in
+// proportion to what it changed. Undoing a step puts those states back; putting them back is
+// recorded too, which gives the step that redoes it.
+//
+// A step holds the lines it put in or took out; the fields whose states it keeps are reached by
+// plain pointers, which hold while the step can run: every later change of the store is recorded
+// too, so a field that left the tree after this step is held by the later step that took it out,
+// and that step is undone first. A step must not outlive its store.
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "GCField.h"
 
+class GCFile;
 class ChangeSet;
 
 class ChangeJournal {
 public:
-    ChangeJournal();
+    explicit ChangeJournal(GCFile& store);
     ~ChangeJournal();
     ChangeJournal(const ChangeJournal&) = delete;
     ChangeJournal& operator=(const ChangeJournal&) = delete;
 
-    // The journal recording on this thread, or null (also null while paused).
-    static ChangeJournal* recording();
-    // Makes this journal the one recording on this thread (null: none).
-    static void setCurrent(ChangeJournal* journal);
-    static ChangeJournal* current();
+    // Receives every step as it closes, never an empty one. Without a listener steps are dropped.
+    using StepListener = std::function<void(std::shared_ptr<ChangeSet>)>;
+    void setStepListener(StepListener listener) { listener_ = std::move(listener); }
 
-    // Stops recording on this thread for its lifetime (reading, ordering on open, saving).
+    // The name a change made outside any scope gives its step (never "Edit" alone).
+    static constexpr std::string_view kLooseName = "Other Change";
+
+    bool inScope() const { return depth_ > 0; }
+    // Hands over, as a step of its own, whatever changed outside any scope. A debug build stops
+    // at such a change instead: every edit is an operation run in a scope.
+    void closeLooseChanges();
+
+    // While paused nothing is recorded (the marks and date that saving rewrites).
     class Pause {
     public:
-        Pause();
+        explicit Pause(GCFile& store);
         ~Pause();
         Pause(const Pause&) = delete;
         Pause& operator=(const Pause&) = delete;
+
+    private:
+        ChangeJournal* journal_;
     };
 
-    // Called by the model just before it changes a field's own state.
+    // Called by the store and its fields just before they change.
     void noteField(GCField& field);
-    // Called by a store before it changes its lists: whether the step wants the place of each
-    // record put in or taken out (noteListChange). False once the step remembers the lists whole.
-    bool wantsPlaces(GCFile& store);
-    void noteListChange(GCFile& store, int list, bool inserted, size_t place, FieldPtr record);
+    // Whether the open step wants the place of each record put in or taken out
+    // (noteListChange); false once it remembers the lists whole.
+    bool wantsPlaces();
+    void noteListChange(int list, bool inserted, size_t place, FieldPtr record);
     // Remembers the store's lists whole (a change that replaces them all).
-    void noteStore(GCFile& store);
-
-    bool empty() const;
-    // Drops a field or store that is going away from every step that names it.
-    static void forget(const void* fieldOrStore);
-    // Closes what was recorded since the last call into one step.
-    std::shared_ptr<ChangeSet> take();
+    void noteStore();
 
 private:
+    friend class Change;
     friend class ChangeSet;
-    // The open step's state of the store, made when missing: its place in the step's stores.
-    size_t stateOf(GCFile& store);
+    void beginScope(std::string_view name);
+    void endScope();
+    // Before recording: the change must belong to a scope (or to a loose step in release builds).
+    bool accepts();
+    void hand(std::shared_ptr<ChangeSet> step);
+    std::shared_ptr<ChangeSet> takeOpen(std::string name);
+    // The step that a revert of `step` records.
+    std::shared_ptr<ChangeSet> revert(ChangeSet& step);
+    struct StoreState;
+    StoreState& storeState();
+
+    GCFile& store_;
     std::unique_ptr<ChangeSet> open_;
-    std::unordered_set<const void*> noted_;
+    std::unordered_set<const GCField*> noted_;
+    StepListener listener_;
+    std::string scopeName_;
+    int depth_ = 0;
+    int paused_ = 0;
+    bool reverting_ = false;
 };
 
 // One closed step: the states to put back, oldest first.
 class ChangeSet {
 public:
-    ChangeSet();
+    explicit ChangeSet(GCFile& store);
     ~ChangeSet();
+    const std::string& name() const { return name_; }
+    GCFile& store() const { return *store_; }
     bool empty() const;
     size_t size() const;
     // About how many bytes the step holds (not counting the records it keeps alive).
     size_t bytes() const;
-    // Puts every remembered state back (newest first) and returns the step that undoes that.
+    // Puts every remembered state back (newest first) and returns the step that undoes that,
+    // under the same name.
     std::shared_ptr<ChangeSet> revert();
 
 private:
     friend class ChangeJournal;
-    struct FieldState;
-    struct ListChange;
-    struct StoreState;
+    struct FieldState {
+        GCField* field;
+        GCField::State state;
+    };
+    struct ListChange {
+        int list;
+        bool inserted;
+        size_t place;
+        FieldPtr record;
+    };
+    GCFile* store_;
+    std::string name_;
     std::vector<FieldState> fields_;
-    std::vector<StoreState> stores_;
-    // Order of everything remembered: index into fields_ (>= 0) or stores_ (-1 - index).
+    // The store's lists as the step found them: the changes made to them, newest last, or, once
+    // there are many, the lists themselves (whole).
+    std::vector<ListChange> listChanges_;
+    bool listsNoted_ = false;
+    bool listsWhole_ = false;
+    std::vector<std::vector<FieldPtr>> lists_;
+    // Order of everything remembered: index into fields_ (>= 0), or -1 for the store's lists.
     std::vector<long> order_;
+};
+
+// An edit of one store under one name; see ChangeJournal. Does nothing for a store without a
+// journal (a file read by the command-line tool, say).
+class Change {
+public:
+    Change(GCFile& store, std::string_view name);
+    ~Change();
+    Change(const Change&) = delete;
+    Change& operator=(const Change&) = delete;
+
+private:
+    ChangeJournal* journal_;
 };

@@ -1,5 +1,6 @@
 #include "Dates.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <ctime>
@@ -202,6 +203,49 @@ std::optional<CalendarDate> dateWithNaturalLanguageString(std::string_view text)
     if (auto iso = isoDate(t0); iso && acceptableRest(text, tokens, k + 1))
         return clamp(iso->year, iso->month, iso->day);
     return std::nullopt;
+}
+
+std::optional<std::string> exactGedcomDate(std::string_view typed) {
+    std::vector<std::string_view> w;
+    for (size_t i = 0; i < typed.size();) {
+        if (isBlank(typed[i])) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < typed.size() && !isBlank(typed[i])) ++i;
+        w.push_back(typed.substr(start, i - start));
+    }
+    auto allDigits = [](std::string_view s) {
+        return !s.empty() && std::all_of(s.begin(), s.end(), isDigit);
+    };
+    std::optional<int> y, m, d;
+    auto take = [&](std::string_view dayText, std::string_view monthText, std::string_view yearText) {
+        const int month = monthOf(monthText);
+        if (!allDigits(dayText) || !allDigits(yearText) || month == 0) return false;
+        d = number(dayText, 1, 31);
+        y = number(yearText, 1, 9999);
+        m = month;
+        return true;
+    };
+    if (w.size() == 1) {
+        if (auto iso = isoDate(w[0])) {
+            y = iso->year;
+            m = iso->month;
+            d = iso->day;
+        }
+    } else if (w.size() == 3) {
+        std::string_view second = w[1];
+        if (second.size() > 1 && second.back() == ',') second.remove_suffix(1);
+        if (!take(w[0], w[1], w[2])) take(second, w[0], w[2]);  // D MON Y, else MON D[,] Y
+    } else if (w.size() == 4 && w[2] == ",") {
+        take(w[1], w[0], w[3]);  // MON D , Y
+    }
+    // A day past the end of its month is no date the user could mean: kept as typed.
+    if (!y || !m || !d || *d > daysInMonth(*y, *m)) return std::nullopt;
+    const CalendarDate date{*y, *m, *d};
+    return formatCalendarDate(date, "%d") + " " + std::string(gedcomMonthName(*m)) + " " +
+           formatCalendarDate(date, "%Y");
 }
 
 std::string formatCalendarDate(const CalendarDate& date, std::string_view format) {

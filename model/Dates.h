@@ -23,6 +23,11 @@ std::optional<CalendarDate> dateWithNaturalLanguageString(std::string_view text)
 // and %%; other characters are copied.
 std::string formatCalendarDate(const CalendarDate& date, std::string_view format);
 
+// A typed date that is exactly a day, a month and a year (D MON Y, MON D Y, MON D, Y or
+// YYYY-MM-DD; no qualifier, range or phrase) in the form an edit stores: "07 MAR 1850". Nothing
+// for any other text, and for a day past the end of its month.
+std::optional<std::string> exactGedcomDate(std::string_view typed);
+
 // "%b %d, %Y": Mar 07, 1850.
 std::string displayDate(const CalendarDate& date);
 

@@ -14,11 +14,15 @@ IndiPtr FAM::member(std::weak_ptr<INDI>& remembered, std::string_view tag,
         rememberedIn_ = &store;
         rememberedGeneration_ = store.memberGeneration();
     }
-    if (IndiPtr known = remembered.lock()) return known;
-    auto label = valueOfSubfieldWithType(tag);
-    if (!label) return nullptr;
-    IndiPtr found = store.indiWithLabel(*label);
-    if (found) remembered = found;
+    const FieldPtr line = subfieldWithType(tag);
+    if (!line) return nullptr;
+    const std::string& label = line->fieldValue();
+    // The line is the truth: an edit or an undo that rewrote it, or a person who left the store,
+    // makes the remembered partner stale.
+    if (IndiPtr known = remembered.lock())
+        if (known->fieldValue() == label && store.holdsRecord(known)) return known;
+    IndiPtr found = store.indiWithLabel(label);
+    remembered = found;
     return found;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A family record. It remembers its husband and wife (weak references) until told to forget.
+// A family record. It remembers its husband and wife (weak references) while its lines name them.
 
 #include <cstdint>
 #include <memory>
@@ -19,12 +19,6 @@ class FAM : public GCField {
 public:
     FAM(int level, OptText type, OptText value)
         : GCField(level, std::move(type), std::move(value)) {}
-    // Drops the remembered husband and wife.
-    void forget() {
-        husband_.reset();
-        wife_.reset();
-    }
-
     // The individual the first HUSB (WIFE) line names, remembered once found.
     IndiPtr husband(const GCFile& store) const;
     IndiPtr wife(const GCFile& store) const;
@@ -59,8 +53,9 @@ private:
     IndiPtr member(std::weak_ptr<INDI>& remembered, std::string_view tag,
                    const GCFile& store) const;
 
-    // Not owned: the store owns its individuals. The store makes every family forget when it
-    // removes or replaces a record, so these never name a record that has left it.
+    // Not owned: the store owns its individuals. Checked on every use against the line and the
+    // store, and dropped whenever the store's lists change places, so these never name a record
+    // the lines do not.
     mutable std::weak_ptr<INDI> husband_;
     mutable std::weak_ptr<INDI> wife_;
     // What is remembered holds for this store and generation only (see GCFile::memberGeneration).

@@ -6,7 +6,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "ChangeJournal.h"
 #include "Dates.h"
 #include "FieldPool.h"
 #include "GCFile.h"
@@ -44,7 +43,6 @@ GCField::GCField(int level, OptText type, OptText value)
       has_value_(value.has_value()) {}
 
 GCField::~GCField() {
-    if (noted_) ChangeJournal::forget(this);
     // Deep trees are torn down with a stack of our own, never by recursion.
     if (subfields_.empty()) return;
     std::vector<FieldPtr> pending = std::move(subfields_);
@@ -67,8 +65,52 @@ OptText GCField::type() const {
 }
 
 void GCField::willChange() {
-    if (store_ && !store_->journaled_) return;
-    if (ChangeJournal* journal = ChangeJournal::recording()) journal->noteField(*this);
+    if (store_) store_->fieldWillChange(*this);
+}
+
+void GCField::attachTree(GCField& root, GCFile* store) {
+    std::vector<GCField*> pending{&root};
+    while (!pending.empty()) {
+        GCField* f = pending.back();
+        pending.pop_back();
+        f->store_ = store;
+        for (const FieldPtr& child : f->subfields_)
+            if (child->store_ != store) pending.push_back(child.get());
+    }
+}
+
+void GCField::detachTree(GCField& root, const GCFile* from) {
+    if (root.store_ != from) return;
+    std::vector<GCField*> pending{&root};
+    while (!pending.empty()) {
+        GCField* f = pending.back();
+        pending.pop_back();
+        f->store_ = nullptr;
+        for (const FieldPtr& child : f->subfields_)
+            if (child->store_ == from) pending.push_back(child.get());
+    }
+}
+
+void GCField::adoptSubfields(std::vector<FieldPtr> fields) {
+    if (!subfields_.empty()) {
+        for (const FieldPtr& f : fields) f->mark_ = true;
+        for (const FieldPtr& f : subfields_)
+            if (!f->mark_ && f->store_ == store_ && store_) detachTree(*f, store_);
+        for (const FieldPtr& f : fields) f->mark_ = false;
+    }
+    for (const FieldPtr& f : fields)
+        if (f->store_ != store_) attachTree(*f, store_);
+    subfields_ = std::move(fields);
+}
+
+void GCField::restoreState(const State& s) {
+    willChange();
+    std::string old = std::exchange(value_, s.value);
+    type_ = s.type;
+    has_value_ = s.hasValue;
+    need_save_ = s.needSave;
+    adoptSubfields(s.subfields);
+    if (record_ && store_ && old != value_) store_->labelChanged(this, old);
 }
 
 void GCField::setFieldType(const OptText& type) {
@@ -79,14 +121,14 @@ void GCField::setFieldType(const OptText& type) {
 
 void GCField::setSubfields(std::vector<FieldPtr> fields) {
     willChange();
-    subfields_ = std::move(fields);
+    adoptSubfields(std::move(fields));
 }
 
 void GCField::setFieldValue(const OptText& value) {
     willChange();
     std::string old = std::exchange(value_, value.value_or(std::string()));
     has_value_ = value.has_value();
-    if (store_) store_->labelChanged(this, old);
+    if (record_ && store_) store_->labelChanged(this, old);
     need_save_ = true;
 }
 
@@ -139,6 +181,7 @@ std::string GCField::textValue() const {
 FieldPtr GCField::addSubfield(const OptText& type, const OptText& value) {
     willChange();
     auto f = makePooled<GCField>(level_ + 1, type, value);
+    f->store_ = store_;
     subfields_.push_back(f);
     return f;
 }
@@ -148,18 +191,24 @@ void GCField::removeSubfield(const GCField* field) {
                            [field](const FieldPtr& f) { return f.get() == field; });
     if (it == subfields_.end()) return;
     willChange();
+    FieldPtr removed = std::move(*it);
     subfields_.erase(it);
+    if (store_) detachTree(*removed, store_);
     need_save_ = true;
 }
 
 void GCField::removeSubfieldWithType(std::string_view type, std::string_view value) {
     if (!subfieldWithType(type, value)) return;
     willChange();
-    auto it = std::remove_if(subfields_.begin(), subfields_.end(), [&](const FieldPtr& f) {
-        return f->fieldType() == type && f->fieldValue() == value;
-    });
-    if (it == subfields_.end()) return;
-    subfields_.erase(it, subfields_.end());
+    std::vector<FieldPtr> kept;
+    kept.reserve(subfields_.size());
+    for (FieldPtr& f : subfields_) {
+        if (f->fieldType() != type || f->fieldValue() != value)
+            kept.push_back(std::move(f));
+        else if (store_)
+            detachTree(*f, store_);
+    }
+    subfields_ = std::move(kept);
     need_save_ = true;
 }
 

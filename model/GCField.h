@@ -4,7 +4,9 @@
 //   record (level 0)  --owns-->  subfields (level 1)  --own-->  their subfields ...
 //
 // Fields are shared objects: a panel that still holds a line keeps it alive after it leaves the
-// tree. A field knows neither its parent nor its record; callers walk down from the record.
+// tree. A field knows neither its parent nor its record; callers walk down from the record. It
+// knows the store whose tree holds it (none once it leaves the tree), so that a change reaches
+// that store's undo journal and no other.
 // Nothing here recurses as deep as the tree: writing, comparing and destroying use explicit stacks.
 
 #include <memory>
@@ -55,7 +57,7 @@ public:
 
     // Appends a plain field of level + 1; marks nothing.
     FieldPtr addSubfield(const OptText& type, const OptText& value);
-    // Replaces the whole list of subfields, keeping the fields themselves (reordering); marks
+    // Replaces the whole list of subfields (reordering, or lines added and taken out); marks
     // nothing.
     void setSubfields(std::vector<FieldPtr> fields);
     // Removes that very field (by identity) and marks the receiver; nothing when it is not here.
@@ -92,21 +94,41 @@ public:
 
     static const std::string& emptyText();
 
+    // The field's own state (not its subfields' states), as an undo step keeps it.
+    struct State {
+        const std::string* type;
+        std::string value;
+        std::vector<FieldPtr> subfields;
+        bool hasValue;
+        bool needSave;
+    };
+    State state() const { return State{type_, value_, subfields_, has_value_, need_save_}; }
+    // Puts a kept state back, as a change of the field's store like any other.
+    void restoreState(const State& state);
+
+    // The store whose tree holds this field, or null.
+    GCFile* store() const { return store_; }
+
 private:
     friend class GCFile;
-    friend class ChangeJournal;
-    friend class ChangeSet;
-    // Tells the recording journal, if any, that this field's own state is about to change.
+    // Tells the store's journal, if any, that this field's own state is about to change.
     void willChange();
+    // Gives the subtree to a store (null: to none). Fields of another store's tree are left
+    // alone when `from` is given and differs.
+    static void attachTree(GCField& root, GCFile* store);
+    static void detachTree(GCField& root, const GCFile* from);
+    // The subfields become `fields`: the new ones join this field's store, the dropped ones
+    // leave it.
+    void adoptSubfields(std::vector<FieldPtr> fields);
     const std::string* type_;  // interned tag; nullptr when absent
     std::string value_;        // "" when absent
     std::vector<FieldPtr> subfields_;
-    GCFile* store_ =
-        nullptr;  // the store that holds this record (records only), for its label index
+    GCFile* store_ = nullptr;  // the store whose tree holds this field
     int level_;
     bool need_save_ = false;
     bool has_value_;
-    bool noted_ = false;  // some undo step remembers this field
+    bool record_ = false;  // one of store_'s records (in its lists), not a line under one
+    bool mark_ = false;    // scratch for adoptSubfields
 };
 
 // Interns a tag: equal tags share one string for the life of the program.

@@ -8,7 +8,6 @@
 #include "INDI.h"
 
 GCFile::GCFile() {
-    ChangeJournal::Pause building;
     buildTemplate();
 }
 
@@ -16,25 +15,57 @@ GCFile::GCFile(const std::string& path) : path_(path) {
     loadData();
 }
 
+GCFile::GCFile(EmptyTag) {}
+
 std::unique_ptr<GCFile> GCFile::emptyStore() {
     return std::unique_ptr<GCFile>(new GCFile(EmptyTag{}));
 }
 
 GCFile::~GCFile() {
-    if (noted_) ChangeJournal::forget(this);
+    journal_.reset();
     releaseRecords();
 }
 
+// A line that outlives the store (a panel holds it) must not name it.
 void GCFile::releaseRecords() {
     settle();
-    auto release = [this](const auto& list) {
-        for (const auto& r : list)
-            if (r->store_ == this) r->store_ = nullptr;
+    auto releaseAll = [this](const auto& list) {
+        for (const auto& r : list) release(*r);
     };
-    release(individuals_);
-    release(families_);
-    release(sources_);
-    release(other_fields_);
+    releaseAll(individuals_);
+    releaseAll(families_);
+    releaseAll(sources_);
+    releaseAll(other_fields_);
+}
+
+void GCFile::claim(GCField& record) {
+    record.record_ = true;
+    if (record.store_ != this) GCField::attachTree(record, this);
+}
+
+void GCFile::release(GCField& record) {
+    if (record.store_ != this) return;
+    record.record_ = false;
+    GCField::detachTree(record, this);
+}
+
+ChangeJournal& GCFile::startHistory() {
+    journal_ = std::make_unique<ChangeJournal>(*this);
+    return *journal_;
+}
+
+void GCFile::fieldWillChange(GCField& field) {
+    if (journal_) journal_->noteField(field);
+}
+
+std::vector<std::vector<FieldPtr>> GCFile::listsAsFields() const {
+    settle();
+    std::vector<std::vector<FieldPtr>> lists(4);
+    lists[Individuals].assign(individuals_.begin(), individuals_.end());
+    lists[Families].assign(families_.begin(), families_.end());
+    lists[Sources] = sources_;
+    lists[Others] = other_fields_;
+    return lists;
 }
 
 GCFile::ListKind GCFile::listFor(std::string_view tag) {
@@ -251,14 +282,13 @@ bool GCFile::isOfItsClass(const GCField& record) {
 FieldPtr GCFile::addRecord(FieldPtr record) {
     if (!record || !isOfItsClass(*record)) return nullptr;
     ListKind kind = listFor(record->fieldType());
-    if (ChangeJournal* journal = listJournal(); journal && journal->wantsPlaces(*this)) {
+    if (ChangeJournal* journal = listJournal(); journal && journal->wantsPlaces()) {
         settle(kind);
-        withList(kind, [&](auto& list) {
-            journal->noteListChange(*this, kind, true, list.size(), record);
-        });
+        withList(kind,
+                 [&](auto& list) { journal->noteListChange(kind, true, list.size(), record); });
     }
     withList(kind, [&](auto& list) { insertInto(list, list.size(), record); });
-    record->store_ = this;
+    claim(*record);
     if (indexBuilt_) indexEntry(record, kind, nextSeq_++);
     if (membershipBuilt_) membership_[record.get()][kind]++;
     return record;
@@ -307,21 +337,20 @@ bool GCFile::takeOut(FieldPtr record, ListKind kind) {
     auto it = membership_.find(record.get());
     if (it == membership_.end() || it->second[kind] == 0) return false;
     if (--it->second[kind] == 0 && it->second == Counts{}) membership_.erase(it);
-    if (ChangeJournal* journal = listJournal(); journal && journal->wantsPlaces(*this)) {
+    if (ChangeJournal* journal = listJournal(); journal && journal->wantsPlaces()) {
         // An undo puts the record back at its place: find it, and take it out at once.
         settle(kind);
         withList(kind, [&](auto& list) {
             auto at = std::find_if(list.begin(), list.end(),
                                    [&](const auto& r) { return r.get() == record.get(); });
-            journal->noteListChange(*this, kind, false, static_cast<size_t>(at - list.begin()),
-                                    record);
+            journal->noteListChange(kind, false, static_cast<size_t>(at - list.begin()), record);
             list.erase(at);
         });
     } else {
         pending_[kind][record.get()]++;
     }
     unindex(record.get(), kind, record->fieldValue());
-    if (record->store_ == this && !membership_.count(record.get())) record->store_ = nullptr;
+    if (!membership_.count(record.get())) release(*record);
     return true;
 }
 
@@ -365,7 +394,14 @@ void GCFile::replaceRecord(const FieldPtr& oldRecord, const FieldPtr& newRecord)
 }
 
 ChangeJournal* GCFile::listJournal() const {
-    return journaled_ ? ChangeJournal::recording() : nullptr;
+    return journal_.get();
+}
+
+void GCFile::restorePlace(int list, bool insert, size_t place, const FieldPtr& record) {
+    if (insert)
+        insertAt(static_cast<ListKind>(list), place, record);
+    else
+        eraseAt(static_cast<ListKind>(list), place, record);
 }
 
 void GCFile::insertAt(ListKind kind, size_t place, const FieldPtr& record) {
@@ -373,8 +409,7 @@ void GCFile::insertAt(ListKind kind, size_t place, const FieldPtr& record) {
     ChangeJournal* journal = listJournal();
     withList(kind, [&](auto& list) {
         place = std::min(place, list.size());
-        if (journal && journal->wantsPlaces(*this))
-            journal->noteListChange(*this, kind, true, place, record);
+        if (journal && journal->wantsPlaces()) journal->noteListChange(kind, true, place, record);
         // The label index orders a label's records by their places: an insertion before the
         // end has it built again.
         if (place != list.size()) indexBuilt_ = false;
@@ -395,8 +430,7 @@ void GCFile::eraseAt(ListKind kind, size_t place, const FieldPtr& record) {
                              [&](const auto& r) { return r.get() == record.get(); }) -
                 list.begin());
         if (place == list.size()) return;
-        if (journal && journal->wantsPlaces(*this))
-            journal->noteListChange(*this, kind, false, place, record);
+        if (journal && journal->wantsPlaces()) journal->noteListChange(kind, false, place, record);
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(place));
         erased = true;
     });
@@ -414,27 +448,31 @@ void GCFile::placesRestored(const std::vector<FieldPtr>& moved) {
     ensureMembership();
     for (const FieldPtr& r : moved) {
         if (membership_.count(r.get()))
-            r->store_ = this;
-        else if (r->store_ == this)
-            r->store_ = nullptr;
+            claim(*r);
+        else
+            release(*r);
     }
     forgetFamilyMembers();
 }
 
-void GCFile::restoreLists(std::vector<IndiPtr> individuals, std::vector<FamPtr> families,
-                          std::vector<FieldPtr> sources, std::vector<FieldPtr> others) {
+void GCFile::restoreLists(const std::vector<std::vector<FieldPtr>>& lists) {
+    if (ChangeJournal* journal = listJournal()) journal->noteStore();
     releaseRecords();
-    individuals_ = std::move(individuals);
-    families_ = std::move(families);
-    sources_ = std::move(sources);
-    other_fields_ = std::move(others);
-    auto claim = [this](const auto& list) {
-        for (const auto& r : list) r->store_ = this;
+    auto cast = [](const std::vector<FieldPtr>& from, auto& to) {
+        using Ptr = typename std::remove_reference_t<decltype(to)>::value_type;
+        to.clear();
+        to.reserve(from.size());
+        for (const FieldPtr& r : from)
+            to.push_back(std::static_pointer_cast<typename Ptr::element_type>(r));
     };
-    claim(individuals_);
-    claim(families_);
-    claim(sources_);
-    claim(other_fields_);
+    cast(lists[Individuals], individuals_);
+    cast(lists[Families], families_);
+    sources_ = lists[Sources];
+    other_fields_ = lists[Others];
+    for (auto* list : {&sources_, &other_fields_})
+        for (const auto& r : *list) claim(*r);
+    for (const auto& r : individuals_) claim(*r);
+    for (const auto& r : families_) claim(*r);
     // The index and the membership counts are rebuilt from the lists when next needed.
     membership_.clear();
     membershipBuilt_ = false;

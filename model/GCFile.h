@@ -70,7 +70,9 @@ public:
     int numOtherRecords() const { return static_cast<int>(otherRecords().size()); }
     FieldPtr recordAtIndex(int index) const;
     // Whether the record is one of this store's records (not a line under one).
-    bool holdsRecord(const FieldPtr& record) const { return record && record->store_ == this; }
+    bool holdsRecord(const FieldPtr& record) const {
+        return record && record->store_ == this && record->record_;
+    }
     const IndiPtr& indiAtIndex(int index) const {
         return individuals()[static_cast<size_t>(index)];
     }
@@ -119,9 +121,21 @@ public:
     // record that addRecord would refuse changes nothing.
     void replaceRecord(const FieldPtr& oldRecord, const FieldPtr& newRecord);
 
-    // Whether changes of the record lists are recorded by the recording change journal.
-    void setJournaled(bool flag) { journaled_ = flag; }
-    bool journaled() const { return journaled_; }
+    // The undo history: from startHistory on, every change of the store's lines and lists is
+    // recorded by its own journal (see ChangeJournal), in steps named by the edits' scopes.
+    // Starting again drops the steps recorded so far.
+    ChangeJournal& startHistory();
+    ChangeJournal* journal() const { return journal_.get(); }
+
+    // What an undo step puts back. The four lists in order (individuals, families, sources,
+    // others).
+    enum ListKind : unsigned char { Individuals, Families, Sources, Others };
+    std::vector<std::vector<FieldPtr>> listsAsFields() const;
+    void restoreLists(const std::vector<std::vector<FieldPtr>>& lists);
+    // Puts a record into (insert) or takes it out of a place of a list, then placesRestored
+    // with the records moved.
+    void restorePlace(int list, bool insert, size_t place, const FieldPtr& record);
+    void placesRestored(const std::vector<FieldPtr>& moved);
 
     // Families drop their remembered husband and wife when this number changes.
     std::uint64_t memberGeneration() const { return memberGeneration_; }
@@ -133,23 +147,20 @@ public:
 
 private:
     friend class GCField;
-    friend class ChangeJournal;
-    friend class ChangeSet;
-    // Tells the records of the lists that they are no longer this store's.
+    // Tells the records of the lists, and every line under them, that they are no longer this
+    // store's.
     void releaseRecords();
-    // The journal recording this store's changes, or null.
+    // The journal that wants this store's list changes now, or null.
     ChangeJournal* listJournal() const;
-    // Puts back record lists remembered whole by a change journal.
-    void restoreLists(std::vector<IndiPtr> individuals, std::vector<FamPtr> families,
-                      std::vector<FieldPtr> sources, std::vector<FieldPtr> others);
+    // Called by a field of this store's tree just before it changes.
+    void fieldWillChange(GCField& field);
+    // A record joins or leaves the lists: it and its lines join or leave the store's tree.
+    void claim(GCField& record);
+    void release(GCField& record);
     struct EmptyTag {};
-    explicit GCFile(EmptyTag) {}
-    enum ListKind : unsigned char { Individuals, Families, Sources, Others };
-    // Puts a record back into, or takes it out of, the place a change journal remembers; then
-    // placesRestored with the records moved.
+    explicit GCFile(EmptyTag);
     void insertAt(ListKind kind, size_t place, const FieldPtr& record);
     void eraseAt(ListKind kind, size_t place, const FieldPtr& record);
-    void placesRestored(const std::vector<FieldPtr>& moved);
     // Calls fn with the list of that kind: of this store, or of four lists held apart.
     template <class Fn>
     void withList(ListKind kind, Fn&& fn) const {
@@ -263,6 +274,5 @@ private:
     mutable bool membershipBuilt_ = false;
     mutable std::array<std::unordered_map<const GCField*, int>, 4> pending_;
     std::uint64_t memberGeneration_ = 0;
-    bool journaled_ = false;
-    bool noted_ = false;  // some undo step remembers these lists
+    std::unique_ptr<ChangeJournal> journal_;
 };

@@ -7,60 +7,11 @@
 #include "FAM.h"
 #include "FieldPool.h"
 #include "FileIO.h"
+#include "GedcomLine.h"
 #include "GCFile.h"
 #include "HeaderCharset.h"
 #include "INDI.h"
 #include "TextCase.h"
-
-namespace {
-
-// Length of the space separator (U+0020 or another Unicode Zs character) at i, or 0.
-size_t spaceAt(std::string_view s, size_t i) {
-    const auto first = static_cast<unsigned char>(s[i]);
-    if (first < 0x80) return first == 0x20 ? 1 : 0;
-    auto b = [&](size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
-    unsigned c0 = b(0);
-    if (c0 == 0x20) return 1;
-    if (c0 == 0xC2 && b(1) == 0xA0) return 2;                  // U+00A0
-    if (c0 == 0xE1 && b(1) == 0x9A && b(2) == 0x80) return 3;  // U+1680
-    if (c0 == 0xE2 && b(1) == 0x80 && (b(2) <= 0x8A || b(2) == 0xAF) && b(2) >= 0x80)
-        return 3;                                              // U+2000..200A, U+202F
-    if (c0 == 0xE2 && b(1) == 0x81 && b(2) == 0x9F) return 3;  // U+205F
-    if (c0 == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;  // U+3000
-    return 0;
-}
-
-size_t skipSpaces(std::string_view s, size_t i) {
-    while (i < s.size()) {
-        size_t n = spaceAt(s, i);
-        if (n == 0) break;
-        i += n;
-    }
-    return i;
-}
-
-size_t tokenEnd(std::string_view s, size_t i) {
-    while (i < s.size() && spaceAt(s, i) == 0) ++i;
-    return i;
-}
-
-// A level: an optional sign and the ASCII digits it begins with, of any length. Large values
-// saturate: no tree is that deep.
-std::int64_t parseLevel(std::string_view token) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
-    std::int64_t v = 0;
-    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
-        if (v < (INT64_MAX - 9) / 10)
-            v = v * 10 + (token[i] - '0');
-        else
-            v = INT64_MAX / 2;
-    }
-    return negative ? -v : v;
-}
-
-}  // namespace
 
 namespace {
 
@@ -111,20 +62,13 @@ void LineReader::read(std::string_view text) {
         while (eol < n && text[eol] != '\n' && text[eol] != '\r') ++eol;
         std::string_view line = text.substr(pos, eol - pos);
         pos = eol + 1;
-        size_t i = 0;
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        if (i == line.size()) continue;
-        size_t firstEnd = tokenEnd(line, i);
-        std::string_view first = line.substr(i, firstEnd - i);
-        size_t secondStart = skipSpaces(line, firstEnd);
-        if (secondStart >= line.size()) continue;  // a single token
-        size_t secondEnd = tokenEnd(line, secondStart);
-        std::string_view second = line.substr(secondStart, secondEnd - secondStart);
-        size_t restStart = skipSpaces(line, secondEnd);
+        const auto tokens = splitGedcomLine(line);
+        if (!tokens) continue;  // a blank line or a single token
+        const std::string_view second = tokens->tag;
         std::optional<std::string_view> rest;
-        if (restStart < line.size()) rest = line.substr(restStart);
+        if (tokens->restStart < line.size()) rest = line.substr(tokens->restStart);
 
-        std::int64_t level = parseLevel(first);
+        std::int64_t level = parseGedcomLevel(tokens->level);
         if (level == 0) {
             closeFrom(0);
             FieldPtr record = rest ? store_.addRecord(std::string(*rest), std::string(second))
@@ -149,14 +93,14 @@ void LineReader::read(std::string_view text) {
 }  // namespace
 
 void GCFile::loadText(std::string_view text) {
-    ChangeJournal::Pause reading;
+    ChangeJournal::Pause reading(*this);
     LineReader reader(*this);
     reader.read(text);
     reader.finish();
 }
 
 void GCFile::loadBytes(std::string bytes) {
-    ChangeJournal::Pause reading;
+    ChangeJournal::Pause reading(*this);
     LineReader reader(*this);
     decodeGedcom(std::move(bytes), &encoding_, &undefinedBytes_,
                  [&](std::string_view text) { reader.read(text); });
@@ -181,7 +125,7 @@ bool GCFile::loadData() {
 
 std::string GCFile::fileText() {
     // The submitter's date written with each save is not an edit of the user's.
-    ChangeJournal::Pause saving;
+    ChangeJournal::Pause saving(*this);
     const std::string today = gedcomDate(todayDate());
     FieldPtr header = recordWithLabel("HEAD");
     if (header) {
@@ -218,6 +162,8 @@ std::string GCFile::fileText() {
 }
 
 bool GCFile::saveToFile() {
+    // What saving rewrites (the character set's name, the marks) is no edit of the user's.
+    ChangeJournal::Pause saving(*this);
     saveError_.reset();
     if (!path_) {
         saveError_ = "the document has no file yet";

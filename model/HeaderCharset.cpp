@@ -1,5 +1,7 @@
 #include "HeaderCharset.h"
 
+#include "GedcomLine.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -18,17 +20,6 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// The level the reader gives a first token: an optional sign and the digits it begins with.
-std::int64_t levelOf(std::string_view token) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
-    std::int64_t v = 0;
-    for (; i < token.size() && token[i] >= '0' && token[i] <= '9' && v < 1000; ++i)
-        v = v * 10 + (token[i] - '0');
-    return negative ? -v : v;
-}
-
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -45,15 +36,10 @@ std::optional<CharValueSpan> headerCharValue(std::string_view text) {
         const size_t lineStart = pos;
         const std::string_view line = text.substr(pos, eol - pos);
         pos = eol + 1;
-        size_t i = 0;
-        while (i < line.size() && isBlank(line[i])) ++i;
-        const size_t firstEnd = line.find(' ', i);
-        if (firstEnd == std::string_view::npos) continue;  // a single token or nothing
-        const size_t secondStart = line.find_first_not_of(' ', firstEnd);
-        if (secondStart == std::string_view::npos) continue;
-        const size_t secondEnd = std::min(line.find(' ', secondStart), line.size());
-        const std::string_view second = line.substr(secondStart, secondEnd - secondStart);
-        const std::int64_t level = levelOf(line.substr(i, firstEnd - i));
+        const auto tokens = splitGedcomLine(line);
+        if (!tokens) continue;  // a single token or nothing
+        const std::string_view second = tokens->tag;
+        const std::int64_t level = parseGedcomLevel(tokens->level);
         if (level == 0) {
             if (inHeader) return std::nullopt;  // the header ended without one
             inHeader = second == "HEAD";
@@ -61,8 +47,7 @@ std::optional<CharValueSpan> headerCharValue(std::string_view text) {
         }
         // Any level of 1 or less is placed directly under the record.
         if (!inHeader || level > 1 || !equalsAsciiIgnoringCase(second, "CHAR")) continue;
-        size_t begin = secondEnd;
-        while (begin < line.size() && line[begin] == ' ') ++begin;
+        const size_t begin = tokens->restStart;
         size_t end = line.size();
         while (end > begin && isBlank(line[end - 1])) --end;
         return CharValueSpan{lineStart + begin, lineStart + end};

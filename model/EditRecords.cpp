@@ -1,0 +1,153 @@
+// Operations on people, records, the links between families and people, and the merge's.
+
+#include "ChangeJournal.h"
+#include "Edits.h"
+
+namespace edit {
+
+namespace {
+
+std::string_view partTag(NamePart part) {
+    switch (part) {
+        case NamePart::Given:
+            return "GIVN";
+        case NamePart::Surname:
+            return "SURN";
+        case NamePart::Suffix:
+            break;
+    }
+    return "NSFX";
+}
+
+FieldPtr firstOrNew(GCField& parent, std::string_view tag) {
+    FieldPtr line = parent.subfieldWithType(tag);
+    return line ? line : parent.addSubfield(std::string(tag), std::string());
+}
+
+std::string_view spouseTag(Spouse role) {
+    return role == Spouse::Husband ? "HUSB" : "WIFE";
+}
+
+Result addRecordOfKind(GCFile& store, std::string_view tag, const std::string& label,
+                       std::string_view name) {
+    if (store.recordWithLabel(label))
+        return Result::refused("The label " + label + " is taken by another record.");
+    Change change(store, name);
+    return Result::madeLine(store.addRecord(std::string(tag), label));
+}
+
+}  // namespace
+
+Result setNamePart(GCFile& store, INDI& person, NamePart part, const std::string& text) {
+    Change change(store, "Edit Name");
+    FieldPtr name = firstOrNew(person, "NAME");
+    firstOrNew(*name, partTag(part))->setFieldValue(text);
+    // Both parts are read after the change, so one not recorded is written as "?".
+    if (part != NamePart::Suffix)
+        name->setFieldValue(person.firstName() + " /" + person.lastName() + "/");
+    return {};
+}
+
+Result setSex(GCFile& store, INDI& person, std::string_view sex) {
+    std::string value;
+    if (sex == "m" || sex == "M") value = "M";
+    if (sex == "f" || sex == "F") value = "F";
+    if (value.empty()) return Result::refused("The sex is written M or F.");
+    Change change(store, "Edit Sex");
+    firstOrNew(person, "SEX")->setFieldValue(value);
+    return {};
+}
+
+Result addIndividual(GCFile& store, const std::string& label) {
+    Change change(store, names::kAddIndividual);
+    Result made = addRecordOfKind(store, "INDI", label, names::kAddIndividual);
+    if (!made) return made;
+    FieldPtr name = made.made->addSubfield(std::string("NAME"), std::string("given name /surname/"));
+    name->addSubfield(std::string("SURN"), std::string("surname"));
+    name->addSubfield(std::string("GIVN"), std::string("given name"));
+    return made;
+}
+
+Result addFamily(GCFile& store, const std::string& label) {
+    return addRecordOfKind(store, "FAM", label, names::kAddFamily);
+}
+
+Result addSource(GCFile& store, const std::string& label) {
+    return addRecordOfKind(store, "SOUR", label, names::kAddSource);
+}
+
+Result deleteRecord(GCFile& store, const FieldPtr& record) {
+    if (!store.holdsRecord(record)) return Result::refused("The record is not in this file.");
+    const std::string& tag = record->fieldType();
+    const std::string_view name = tag == "INDI"   ? names::kDeleteIndividual
+                                  : tag == "FAM"  ? names::kDeleteFamily
+                                  : tag == "SOUR" ? names::kDeleteSource
+                                                  : std::string_view("Delete Record");
+    Change change(store, name);
+    store.removeRecord(record);
+    return {};
+}
+
+Result setSpouse(GCFile& store, FAM& family, Spouse role, const IndiPtr& person) {
+    if (!store.holdsRecord(person)) return Result::refused("The person is not in this file.");
+    const std::string_view tag = spouseTag(role);
+    const std::string& familyLabel = family.fieldValue();
+    FieldPtr line = family.subfieldWithType(tag);
+    if (line && line->fieldValue() == person->fieldValue())
+        return Result::refused(person->fullName() + " is already the " +
+                               (role == Spouse::Husband ? "husband" : "wife") + " of this family.");
+    Change change(store, role == Spouse::Husband ? names::kChangeHusband : names::kChangeWife);
+    if (line)
+        if (IndiPtr old = store.indiWithLabel(line->fieldValue()))
+            old->removeSubfieldWithType("FAMS", familyLabel);
+    if (!person->subfieldWithType("FAMS", familyLabel))
+        person->addSubfield(std::string("FAMS"), familyLabel);
+    if (!line) line = family.addSubfield(std::string(tag), std::string());
+    line->setFieldValue(person->fieldValue());
+    return {};
+}
+
+Result addChild(GCFile& store, FAM& family, const IndiPtr& child) {
+    if (!store.holdsRecord(child)) return Result::refused("The person is not in this file.");
+    if (family.subfieldWithType("CHIL", child->fieldValue()))
+        return Result::refused("The selected person is already a child of this family");
+    Change change(store, names::kAddChild);
+    family.addSubfield(std::string("CHIL"), child->fieldValue());
+    if (!child->subfieldWithType("FAMC", family.fieldValue()))
+        child->addSubfield(std::string("FAMC"), family.fieldValue());
+    return {};
+}
+
+Result removeChild(GCFile& store, FAM& family, const IndiPtr& child) {
+    if (!child || !family.subfieldWithType("CHIL", child->fieldValue()))
+        return Result::refused("The person is not a child of this family.");
+    Change change(store, names::kRemoveChild);
+    child->removeSubfieldWithType("FAMC", family.fieldValue());
+    family.removeSubfieldWithType("CHIL", child->fieldValue());
+    return {};
+}
+
+Result mergeAdd(GCFile& store, const FieldPtr& incoming) {
+    Change change(store, names::kMerge);
+    if (!store.addRecord(incoming)) return Result::refused("The record could not be added.");
+    return {};
+}
+
+Result mergeReplace(GCFile& store, const FieldPtr& original, const FieldPtr& incoming) {
+    Change change(store, names::kMerge);
+    store.replaceRecord(original, incoming);
+    return {};
+}
+
+Result mergeKeepBoth(GCFile& store, const FieldPtr& incoming, const std::string& newLabel,
+                     const std::vector<FieldPtr>& pointers) {
+    if (store.recordWithLabel(newLabel))
+        return Result::refused("The label " + newLabel + " is taken by another record.");
+    Change change(store, names::kMerge);
+    incoming->setFieldValue(newLabel);
+    for (const FieldPtr& line : pointers) line->setFieldValue(newLabel);
+    store.addRecord(incoming);
+    return {};
+}
+
+}  // namespace edit
