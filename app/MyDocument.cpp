@@ -16,6 +16,7 @@
 #include "Dates.h"
 #include "DocumentController.h"
 #include "DocumentOpen.h"
+#include "Edits.h"
 #include "MyDocumentWindow.h"
 #include "OutlineView.h"
 #include "PanelHub.h"
@@ -32,20 +33,12 @@ std::string counted(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// Edits are made on the main thread and each ends with its document's content-change call, which
-// closes what was recorded since: one journal serves every document.
-ChangeJournal& sharedJournal() {
-    static ChangeJournal journal;
-    if (!ChangeJournal::current()) ChangeJournal::setCurrent(&journal);
-    return journal;
-}
-
 // One undo step: a set of remembered states; putting them back gives the set that goes the
 // other way.
 class ChangeStep : public QUndoCommand {
 public:
-    ChangeStep(MyDocument& document, std::shared_ptr<ChangeSet> changes, const std::string& name)
-        : QUndoCommand(QString::fromStdString(name)),
+    ChangeStep(MyDocument& document, std::shared_ptr<ChangeSet> changes)
+        : QUndoCommand(QString::fromStdString(changes->name())),
           document_(document),
           changes_(std::move(changes)) {}
     void undo() override { flip(); }
@@ -86,11 +79,8 @@ MyDocument* MyDocument::current() {
 bool MyDocument::readFromFile(const std::string& path, const std::string&, std::string& error) {
     // Read into a store of its own, so a failed revert leaves the document as it was.
     std::string reason;
-    std::unique_ptr<GCFile> store;
-    {
-        ChangeJournal::Pause opening;  // reading and the ordering on opening are no steps
-        store = openAsDocument(path, &reason);
-    }
+    // Reading and the ordering on opening are no steps: the history starts after them.
+    std::unique_ptr<GCFile> store = openAsDocument(path, &reason);
     if (!store) {
         error = reason;
         return false;
@@ -109,12 +99,9 @@ bool MyDocument::readFromFile(const std::string& path, const std::string&, std::
 
 bool MyDocument::writeToFile(const std::string& path, const std::string&, std::string& error) {
     ged_->setPath(path);
-    bool saved;
-    {
-        ChangeJournal::Pause saving;  // the marks and dates saving rewrites are no steps
-        saved = ged_->saveToFile();
-    }
-    if (saved) {
+    recordStep();
+    // The marks and the date that saving rewrites are no steps (the store pauses its journal).
+    if (ged_->saveToFile()) {
         undoStack_->setClean();
         writeEncoding();  // a save that needs UTF-16 changes it
         return true;
@@ -222,23 +209,21 @@ void MyDocument::writeCounters() {
 }
 
 void MyDocument::startHistory() {
-    ChangeJournal& journal = sharedJournal();
-    if (!journal.empty()) journal.take();
     undoStack_->clear();
     undoStack_->setClean();
-    ged_->setJournaled(true);
+    ged_->startHistory().setStepListener([this](std::shared_ptr<ChangeSet> step) {
+        undoStack_->push(new ChangeStep(*this, std::move(step)));
+    });
 }
 
 void MyDocument::recordStep() {
-    ChangeJournal& journal = sharedJournal();
-    const std::string name = takeChangeName();
-    if (journal.empty()) return;
-    undoStack_->push(new ChangeStep(*this, journal.take(), name));
+    if (ChangeJournal* journal = ged_->journal()) journal->closeLooseChanges();
 }
 
-void MyDocument::handleContentChange() {
+void MyDocument::handleContentChange(const ContentChange& change) {
     noteContentChange();
     recordStep();
+    contentNotifier().post(change);
     if (!indiDataSource_) return;  // no window yet
     refreshViews();
     updateChangeCount(ChangeDone);
@@ -263,6 +248,7 @@ void MyDocument::handleRedo() {
 
 void MyDocument::showRevertedChange() {
     noteContentChange();
+    contentNotifier().post(ContentChange::reloaded());
     // The records shown may have left the store (an addition undone).
     if (indiDataSource_) {
         indiDataSource_->refresh();
@@ -374,62 +360,60 @@ std::string MyDocument::newLabel(const std::string& kind) const {
 
 void MyDocument::handleAddIndi() {
     if (!indiDataSource_) return;
-    FieldPtr record = ged_->addRecord(std::string("INDI"), newLabel("INDI"));
-    FieldPtr name = record->addSubfield(std::string("NAME"), std::string("given name /surname/"));
-    name->addSubfield(std::string("SURN"), std::string("surname"));
-    name->addSubfield(std::string("GIVN"), std::string("given name"));
+    const IndiPtr record =
+        std::dynamic_pointer_cast<INDI>(edit::addIndividual(*ged_, newLabel("INDI")).made);
+    if (!record) return;
     indiDataSource_->refresh();
     indiTable->reloadData();
-    selectIndi(std::dynamic_pointer_cast<INDI>(record));
-    nameNextChange("Add Individual");
-    handleContentChange();
+    selectIndi(record);
+    handleContentChange(ContentChange::added(record));
 }
 
 void MyDocument::handleAddFam() {
     if (!famDataSource_) return;
-    FieldPtr record = ged_->addRecord(std::string("FAM"), newLabel("FAM"));
+    const FamPtr record =
+        std::dynamic_pointer_cast<FAM>(edit::addFamily(*ged_, newLabel("FAM")).made);
+    if (!record) return;
     famDataSource_->refresh();
     famTable->reloadData();
-    selectFam(std::dynamic_pointer_cast<FAM>(record));
-    nameNextChange("Add Family");
-    handleContentChange();
+    selectFam(record);
+    handleContentChange(ContentChange::added(record));
 }
 
 void MyDocument::handleAddSource() {
     if (!sourceDataSource) return;
-    FieldPtr record = ged_->addRecord(std::string("SOUR"), newLabel("SOUR"));
+    const FieldPtr record = edit::addSource(*ged_, newLabel("SOUR")).made;
+    if (!record) return;
     sourceDataSource->refresh();
     sourceDataSource->selectSource(record);
-    nameNextChange("Add Source");
-    handleContentChange();
+    handleContentChange(ContentChange::added(record));
 }
 
 void MyDocument::handleDeleteIndi() {
     if (!currentIndi_ || !indiDataSource_) return;
-    ged_->removeRecord(currentIndi_);
+    const IndiPtr gone = currentIndi_;
+    edit::deleteRecord(*ged_, gone);
     indiDataSource_->refresh();
     indiTable->reloadData();
-    nameNextChange("Delete Individual");
-    handleContentChange();
+    handleContentChange(ContentChange::removed(gone));
 }
 
 void MyDocument::handleDeleteFam() {
     if (!currentFam_ || !famDataSource_) return;
-    ged_->removeRecord(currentFam_);
+    const FamPtr gone = currentFam_;
+    edit::deleteRecord(*ged_, gone);
     famDataSource_->refresh();
     famTable->reloadData();
-    nameNextChange("Delete Family");
-    handleContentChange();
+    handleContentChange(ContentChange::removed(gone));
 }
 
 void MyDocument::handleDeleteSource() {
     if (!sourceDataSource) return;
     FieldPtr source = sourceDataSource->selectedSource();
     if (!source) return;
-    ged_->removeRecord(source);
+    edit::deleteRecord(*ged_, source);
     sourceDataSource->refresh();
-    nameNextChange("Delete Source");
-    handleContentChange();
+    handleContentChange(ContentChange::removed(source));
 }
 
 void MyDocument::handleFilterIndividuals() {

@@ -54,7 +54,8 @@ public:
 
     void selectIndi(const IndiPtr& indi) override;
     void selectFam(const FamPtr& fam) override;
-    void handleContentChange() override;
+    using RecordDocument::handleContentChange;
+    void handleContentChange(const ContentChange& change) override;
     void handleSelectIndi() override;
     void handleSelectFam() override;
     void handleAddIndi();
@@ -123,9 +124,11 @@ private:
     void detachViews();
     // Shows the current content in the lists, the outline and the panels.
     void refreshViews();
-    // Closes what the journal recorded since the last change into a step on the stack.
+    // Hands over, as a step of its own, what changed outside any edit's scope (nothing, unless
+    // something changed the store without an edit operation).
     void recordStep();
-    // Starts a new history: the stack empties and the store's record lists are journaled.
+    // Starts a new history for the store: the stack empties, and each step the store's journal
+    // closes is pushed onto it.
     void startHistory();
 
     std::unique_ptr<GCFile> ged_;

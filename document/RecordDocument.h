@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ContentNotifier.h"
 #include "Document.h"
 #include "FAM.h"
 #include "GCFile.h"
@@ -34,11 +35,12 @@ public:
     virtual void selectFam(const FamPtr& fam) = 0;
     virtual void handleSelectIndi() = 0;
     virtual void handleSelectFam() = 0;
-    // Called by whoever changed this document's records.
-    virtual void handleContentChange() = 0;
-    // The name the next content change gives its undo step ("Delete Individual"); "Edit" when
-    // none is given. Called just before handleContentChange.
-    void nameNextChange(std::string name) { nextChangeName_ = std::move(name); }
+    // Called by whoever changed this document's records (through the model's edit operations,
+    // which have recorded the undo step already): the views show the change and the document's
+    // notifier tells its observers.
+    virtual void handleContentChange(const ContentChange& change) = 0;
+    void handleContentChange() { handleContentChange(ContentChange::reloaded()); }
+    ContentNotifier& contentNotifier() { return notifier_; }
 
     // Changes with every content change and whenever the store is replaced, to a value no
     // document had before: what was computed from the records holds while it stays the same.
@@ -47,15 +49,9 @@ public:
 protected:
     // The implementation calls it first thing in handleContentChange and on replacing the store.
     void noteContentChange() { contentGeneration_ = nextGeneration(); }
-    // The name given for this change, and forgets it.
-    std::string takeChangeName() {
-        std::string name = nextChangeName_.empty() ? std::string("Edit") : nextChangeName_;
-        nextChangeName_.clear();
-        return name;
-    }
 
 private:
     static std::uint64_t nextGeneration();
     std::uint64_t contentGeneration_ = nextGeneration();
-    std::string nextChangeName_;
+    ContentNotifier notifier_;
 };

@@ -1,5 +1,7 @@
 #include "indiTableDataSource.h"
 
+#include "ChangeJournal.h"
+#include "Edits.h"
 #include "TextCase.h"
 
 namespace {
@@ -23,50 +25,34 @@ ObjectValue dateCell(const std::optional<CalendarDate>& date) {
     return date ? displayDate(*date) : std::string();
 }
 
-// Writes V into the first `tag` line under the first NAME line, adding either line when missing.
-FieldPtr setNamePart(INDI& indi, std::string_view tag, const std::string& value) {
-    FieldPtr name = indi.subfieldWithType("NAME");
-    if (!name) name = indi.addSubfield("NAME", std::string());
-    FieldPtr part = name->subfieldWithType(tag);
-    if (!part) part = name->addSubfield(std::string(tag), std::string());
-    part->setFieldValue(value);
-    return name;
-}
-
-// Both parts are read after the change, so an unrecorded one is written as "?".
-void setNamePartAndRebuild(INDI& indi, std::string_view tag, const std::string& value) {
-    FieldPtr name = setNamePart(indi, tag, value);
-    name->setFieldValue(indi.firstName() + " /" + indi.lastName() + "/");
-}
-
-void setSex(INDI& indi, const std::string& sex) {
-    FieldPtr line = indi.subfieldWithType("SEX");
-    if (!line) line = indi.addSubfield("SEX", std::string());
-    line->setFieldValue(sex);
-}
-
 struct Column {
     const char* identifier;
     const char* title;
     int width;
     ObjectValue (*value)(const INDI&);
-    void (*edit)(INDI&, const std::string&);  // null: the edit writes nothing
+    void (*edit)(GCFile&, INDI&, const std::string&);  // null: the edit writes nothing
     SortKey (*sortKey)(const INDI&);
 };
 
 const Column kColumns[] = {
     {"givenName", "Given name", 140, [](const INDI& p) -> ObjectValue { return p.firstName(); },
-     [](INDI& p, const std::string& v) { setNamePartAndRebuild(p, "GIVN", v); },
+     [](GCFile& g, INDI& p, const std::string& v) {
+         edit::setNamePart(g, p, edit::NamePart::Given, v);
+     },
      [](const INDI& p) {
          return SortKey{p.firstName(), {}, {}, p.birthOrderKey()};
      }},
     {"surname", "Surname", 140, [](const INDI& p) -> ObjectValue { return p.lastName(); },
-     [](INDI& p, const std::string& v) { setNamePartAndRebuild(p, "SURN", v); },
+     [](GCFile& g, INDI& p, const std::string& v) {
+         edit::setNamePart(g, p, edit::NamePart::Surname, v);
+     },
      [](const INDI& p) {
          return SortKey{p.lastName(), p.firstName(), {}, p.birthOrderKey()};
      }},
     {"nameSuffix", "Suffix", 60, [](const INDI& p) -> ObjectValue { return p.nameSuffix(); },
-     [](INDI& p, const std::string& v) { setNamePart(p, "NSFX", v); },
+     [](GCFile& g, INDI& p, const std::string& v) {
+         edit::setNamePart(g, p, edit::NamePart::Suffix, v);
+     },
      [](const INDI& p) {
          return SortKey{p.nameSuffix(), p.lastName(), p.firstName(), p.birthOrderKey()};
      }},
@@ -75,11 +61,8 @@ const Column kColumns[] = {
          const std::string sex = p.sex();
          return Image::imageNamed(sex == "M" ? "male" : sex == "F" ? "female" : "questionMark");
      },
-     [](INDI& p, const std::string& v) {
-         // Only m, M, f and F upper-case to exactly "M" or "F".
-         if (v == "m" || v == "M") setSex(p, "M");
-         if (v == "f" || v == "F") setSex(p, "F");
-     },
+     // Only m, M, f and F upper-case to exactly "M" or "F"; the rest writes nothing.
+     [](GCFile& g, INDI& p, const std::string& v) { edit::setSex(g, p, v); },
      [](const INDI& p) {
          return SortKey{p.sex(), p.lastName(), p.firstName(), p.birthOrderKey()};
      }},
@@ -169,7 +152,10 @@ ObjectValue indiTableDataSource::objectValueForTableColumn(TableView&, const Tab
 void indiTableDataSource::setObjectValue(TableView& tableView, const std::string& value,
                                          const TableColumn& column, int row) {
     const Column* c = columnFor(column.identifier());
-    if (IndiPtr indi = indiAtIndex(row); indi && c && c->edit) c->edit(*indi, value);
+    if (IndiPtr indi = indiAtIndex(row); indi && c && c->edit) {
+        Change change(*ged_, std::string("Edit ") + c->title);
+        c->edit(*ged_, *indi, value);
+    }
     // Even an edit that wrote nothing refreshes the views and counts as a change.
     tableView.reloadData();
     changed();
@@ -178,7 +164,10 @@ void indiTableDataSource::setObjectValue(TableView& tableView, const std::string
 bool indiTableDataSource::shouldEditTableColumn(TableView& tableView, const TableColumn& column,
                                                 int row) {
     if (column.identifier() != "sex") return true;
-    if (IndiPtr indi = indiAtIndex(row)) setSex(*indi, indi->sex() == "M" ? "F" : "M");
+    if (IndiPtr indi = indiAtIndex(row)) {
+        Change change(*ged_, std::string("Edit ") + column.title());
+        edit::setSex(*ged_, *indi, indi->sex() == "M" ? "F" : "M");
+    }
     tableView.reloadData();
     changed();
     return false;

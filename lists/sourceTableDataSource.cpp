@@ -1,5 +1,7 @@
 #include "sourceTableDataSource.h"
 
+#include "ChangeJournal.h"
+#include "Edits.h"
 #include "TextCase.h"
 
 namespace {
@@ -149,10 +151,9 @@ void sourceTableDataSource::setObjectValue(TableView&, const std::string& value,
                                            const TableColumn& column, int row) {
     FieldPtr source = sourceAt(row);
     if (value.empty() || !source) return;
-    if (const Column* c = columnFor(column.identifier())) {
-        FieldPtr line = source->subfieldWithType(c->tag);
-        if (!line) line = source->addSubfield(c->tag, std::string());
-        line->setFieldValue(value);
+    if (const Column* c = columnFor(column.identifier()); c && ged_) {
+        Change change(*ged_, std::string("Edit ") + c->title);
+        edit::setSourceField(*ged_, *source, c->tag, value);
     }
     changed();
 }
@@ -191,20 +192,9 @@ void sourceTableDataSource::changed() {
 }
 
 void sourceTableDataSource::textDidEndEditing() {
-    if (currentSource_) {
-        std::vector<std::string> lines;
-        const std::string text = sourceText ? sourceText->string() : std::string();
-        size_t start = 0;
-        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-            lines.push_back(text.substr(start, end - start));
-        lines.push_back(text.substr(start));
-
-        if (FieldPtr old = currentSource_->subfieldWithType("TEXT"))
-            currentSource_->removeSubfield(old);
-        FieldPtr textLine = currentSource_->addSubfield("TEXT", std::string());
-        textLine->setFieldValue(lines.front());
-        for (size_t i = 1; i < lines.size(); ++i) textLine->addSubfield("CONT", lines[i]);
-    }
+    if (currentSource_ && ged_)
+        edit::setSourceText(*ged_, *currentSource_,
+                            sourceText ? sourceText->string() : std::string());
     if (sourceTable) sourceTable->reloadData();
     changed();
 }

@@ -43,6 +43,10 @@ void ChangeJournal::endScope() {
     if (!open_->empty()) hand(takeOpen(std::exchange(scopeName_, std::string())));
 }
 
+bool ChangeJournal::hasLooseChanges() const {
+    return depth_ == 0 && !open_->empty();
+}
+
 void ChangeJournal::closeLooseChanges() {
     if (depth_ > 0 || open_->empty()) return;
     hand(takeOpen(std::string(kLooseName)));

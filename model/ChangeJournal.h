@@ -48,6 +48,8 @@ public:
     static constexpr std::string_view kLooseName = "Other Change";
 
     bool inScope() const { return depth_ > 0; }
+    // Whether something changed outside any scope since the last step closed.
+    bool hasLooseChanges() const;
     // Hands over, as a step of its own, whatever changed outside any scope. A debug build stops
     // at such a change instead: every edit is an operation run in a scope.
     void closeLooseChanges();

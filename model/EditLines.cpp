@@ -206,7 +206,7 @@ Result setSourceField(GCFile& store, GCField& source, std::string_view tag,
 
 Result setSourceText(GCFile& store, GCField& source, std::string_view text) {
     const std::vector<std::string> lines = splitLines(text);
-    Change change(store, "Edit Text");
+    Change change(store, "Edit Source Text");
     if (FieldPtr old = source.subfieldWithType("TEXT")) source.removeSubfield(old);
     FieldPtr textLine = source.addSubfield(std::string("TEXT"), std::string());
     textLine->setFieldValue(lines.front());

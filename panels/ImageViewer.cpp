@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "Application.h"
+#include "Edits.h"
 #include "KinloomUtil.h"
-#include "NotificationCenter.h"
 #include "Workspace.h"
 
 using panels::fieldOf;
@@ -28,7 +28,6 @@ ImageViewerController::ImageViewerController()
 }
 
 ImageViewerController::~ImageViewerController() {
-    NotificationCenter::defaultCenter().removeObserver(this);
     imageOutline->setDataSource(nullptr);
     imageOutline->setDelegate(nullptr);
 }
@@ -75,9 +74,6 @@ void ImageViewerController::awakeFromNib() {
     imageOutline->setRowHeight(kRowHeight);
     imageOutline->setDelegate(this);
     imageOutline->setDataSource(this);
-    NotificationCenter::defaultCenter().addObserver(
-        this, kKinloomContentChange,
-        [this](const Notification&) { handleNotificationContentChange(); });
     selectionDidChange(*imageOutline);
 }
 
@@ -112,10 +108,6 @@ void ImageViewerController::updateViewContent() {
     imageOutline->reloadData();
     // The reload keeps the highlighted row without a report: show its preview again.
     if (imageOutline->selectedRow() >= 0) selectionDidChange(*imageOutline);
-}
-
-void ImageViewerController::notifyContentChange() {
-    NotificationCenter::defaultCenter().postNotificationName(kKinloomContentChange, this);
 }
 
 FieldPtr ImageViewerController::selectedItem() const {
@@ -222,19 +214,16 @@ void ImageViewerController::showAddImagePanel() {
 void ImageViewerController::addImagePanelDidClose(FilePanel& panel, int returnCode) {
     const FieldPtr record = shown_.record();
     const FieldPtr item = selectedItem();
+    GCFile* store = shown_.store();
     FieldPtr link, owner;
-    if (returnCode == ModalResponseOK && record && !panel.filename().empty() &&
+    if (returnCode == ModalResponseOK && record && store && !panel.filename().empty() &&
         (!item || item->isEvent())) {
         const std::string path = panel.filename();
-        record->setNeedSave(true);
         owner = item ? item : record;
-        link = owner->addSubfield(std::string("OBJE"), std::string());
-        const std::string form = formForPath(path);
-        if (!form.empty()) link->addSubfield(std::string("FORM"), form);
-        link->addSubfield(std::string("FILE"), path);
+        link = edit::addImageLink(*store, *record, owner, path, formForPath(path)).made;
         shown_.contentChanged();
     }
-    notifyContentChange();
+    updateViewContent();
     imageOutline->setFocus();
     // The new link is selected wherever it is listed; after Cancel, the last row.
     if (link && owner != record) imageOutline->expandItem(owner.get());
@@ -249,7 +238,7 @@ void ImageViewerController::buttonMinusHasBeenClicked() {
     if (!record || !link || !isLink(*link)) return;
     // The owner is the line the link sits under in the outline: an event, or another link.
     const FieldPtr owner = panels::parentInOutline(*imageOutline, row, record);
-    owner->removeSubfield(link);
+    if (GCFile* store = shown_.store()) edit::deleteImageLink(*store, *owner, link);
     imageOutline->setFocus();
     shown_.contentChanged();
     if (!shown_.document()) setRecord(record);
@@ -262,8 +251,9 @@ void ImageViewerController::handleChangeSource() {
 void ImageViewerController::changeSourceSheetDidEnd(QWidget&, int) {
     const FieldPtr source = sourceSheet_.chosen();
     const FieldPtr item = selectedItem();
-    if (!source || !item || !isLink(*item)) return;
-    panels::writeSource(*item, *source);
+    GCFile* store = shown_.store();
+    if (!source || !item || !isLink(*item) || !store) return;
+    edit::attachSource(*store, *item, source);
     shown_.contentChanged();
     selectionDidChange(*imageOutline);
 }

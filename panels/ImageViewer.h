@@ -16,9 +16,6 @@
 #include "RecordEditorSupport.h"
 #include "Thumbnails.h"
 
-// Posted when the viewer has added an image; the viewer itself rebuilds its outline on it.
-inline constexpr const char* kKinloomContentChange = "KinloomContentChange";
-
 class ImageViewerController : public RecordPanel,
                               public OutlineDataSource,
                               public OutlineDelegate,
@@ -38,8 +35,6 @@ public:
     void setRecord(const FieldPtr& record) override;
     const FieldPtr& record() const { return shown_.record(); }
     void updateViewContent();
-    void notifyContentChange();
-    void handleNotificationContentChange() { updateViewContent(); }
 
     void buttonUpHasBeenClicked();
     void buttonDownHasBeenClicked();

@@ -4,6 +4,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "Edits.h"
 #include "KinloomUtil.h"
 
 using panels::fieldOf;
@@ -11,24 +12,7 @@ using panels::fieldOf;
 namespace {
 
 bool isNote(const GCField& line) {
-    return line.fieldType() == "NOTE";
-}
-
-// A NOTE record read from "0 @N1@ NOTE first text" holds "NOTE first text" as its tag.
-bool isNoteRecordTag(const std::string& tag) {
-    return tag == "NOTE" || tag.starts_with("NOTE ");
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(
-            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return lines;
-        start = end + 1;
-    }
+    return edit::isNoteLine(line);
 }
 
 }  // namespace
@@ -146,19 +130,10 @@ void NoteViewerController::willDisplayCell(OutlineView&, Cell& cell, const Table
     cell.textColor = QColor(Qt::black);
 }
 
-std::string NoteViewerController::noteTextOf(const GCField& note, bool record) {
-    if (!record) return note.textValue();
-    // The joined text begins with the label, which is no part of the note.
-    const std::string joined = note.textValue();
-    const std::string& tag = note.fieldType();
-    std::string first = tag.size() > 5 ? tag.substr(5) : "";
-    return first + joined.substr(std::min(joined.size(), note.fieldValue().size()));
-}
-
 void NoteViewerController::showNote(const FieldPtr& note, bool record) {
     currentNote_ = note;
     currentIsRecord_ = note && record;
-    noteText->setString(note ? noteTextOf(*note, currentIsRecord_) : "");
+    noteText->setString(note ? edit::noteText(*note, currentIsRecord_) : "");
     sourceText->setStringValue(panels::sourceLineText(note.get(), shown_.store()));
 }
 
@@ -172,7 +147,7 @@ void NoteViewerController::selectionDidChange(OutlineView&) {
             GCFile* store = shown_.store();
             note = store ? store->recordWithLabel(item->fieldValue()) : nullptr;
             // Only a NOTE record is edited as a note; a label of another record shows nothing.
-            if (note && !isNoteRecordTag(note->fieldType())) note = nullptr;
+            if (note && !edit::isNoteRecord(*note)) note = nullptr;
             record = true;
         }
         showNote(note, record);
@@ -184,29 +159,12 @@ void NoteViewerController::selectionDidChange(OutlineView&) {
 }
 
 void NoteViewerController::textDidEndEditing() {
-    if (const FieldPtr note = currentNote_) {
-        const std::vector<std::string> lines = splitLines(noteText->string());
-        // Continuation lines go in one pass; removing the last of them marks the note, as
-        // removing any line marks its parent.
-        std::vector<FieldPtr> kept;
-        FieldPtr dropped;
-        for (const FieldPtr& f : note->subfields()) {
-            if (f->fieldType() == "CONT" || f->fieldType() == "CONC")
-                dropped = f;
-            else
-                kept.push_back(f);
-        }
-        if (dropped) {
-            kept.push_back(dropped);
-            note->setSubfields(std::move(kept));
-            note->removeSubfield(dropped);
-        }
+    GCFile* store = shown_.store();
+    if (const FieldPtr note = currentNote_; note && store) {
         if (currentIsRecord_)
-            note->setFieldType(lines[0].empty() ? "NOTE" : "NOTE " + lines[0]);
+            edit::setNoteRecordText(*store, *note, noteText->string());
         else
-            note->setFieldValue(lines[0]);
-        for (std::size_t i = 1; i < lines.size(); ++i)
-            note->addSubfield(std::string("CONT"), lines[i]);
+            edit::setNoteText(*store, *note, noteText->string());
     }
     note_outline->reloadData();
     shown_.contentChanged();
@@ -216,8 +174,10 @@ void NoteViewerController::handleAddNote() {
     const FieldPtr record = shown_.record();
     const FieldPtr item = selectedItem();
     if (!record || (item && !item->isEvent())) return;
+    GCFile* store = shown_.store();
+    if (!store) return;
     const FieldPtr owner = item ? item : record;
-    const FieldPtr note = owner->addSubfield(std::string("NOTE"), std::string());
+    const FieldPtr note = edit::addNote(*store, owner).made;
     shown_.contentChanged();
     rebuild();
     // The new note is selected, ready for its text, wherever it is listed.
@@ -233,7 +193,7 @@ void NoteViewerController::handleDeleteNote() {
     if (!record || !note || !isNote(*note)) return;
     // The owner is the line the note sits under in the outline: an event, or another note.
     const FieldPtr owner = panels::parentInOutline(*note_outline, row, record);
-    owner->removeSubfield(note);
+    if (GCFile* store = shown_.store()) edit::deleteNote(*store, *owner, note);
     note_outline->setFocus();
     shown_.contentChanged();
     rebuild();
@@ -247,8 +207,9 @@ void NoteViewerController::handleChangeSource() {
 void NoteViewerController::changeSourceSheetDidEnd(QWidget&, int) {
     const FieldPtr source = sourceSheet_.chosen();
     const FieldPtr item = selectedItem();
-    if (!source || !item || !isNote(*item)) return;
-    panels::writeSource(*item, *source);
+    GCFile* store = shown_.store();
+    if (!source || !item || !isNote(*item) || !store) return;
+    edit::attachSource(*store, *item, source);
     shown_.contentChanged();
     showNote(currentNote_, currentIsRecord_);
 }

@@ -45,9 +45,6 @@ public:
     void changeSourceSheetDidEnd(QWidget& sheet, int returnCode) override;
     void textDidEndEditing();
 
-    // The text the editor shows for a note: an inline note's joined text; for a NOTE record,
-    // the first text of its tag followed by its continuation lines.
-    static std::string noteTextOf(const GCField& note, bool record);
 
     int numberOfChildrenOfItem(OutlineView& outlineView, const OutlineItem& item) override;
     OutlineItem child(OutlineView& outlineView, int index, const OutlineItem& item) override;

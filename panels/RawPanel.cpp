@@ -2,26 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <array>
+
+#include "Edits.h"
 
 using panels::fieldOf;
-
-namespace {
-constexpr std::array<std::string_view, 5> kLinkTags = {"HUSB", "WIFE", "CHIL", "FAMC", "FAMS"};
-
-bool isLinkTag(std::string_view tag) {
-    for (std::string_view link : kLinkTags)
-        if (tag == link) return true;
-    return false;
-}
-
-bool hasLineBreak(const QString& text) {
-    for (QChar c : text)
-        if (c == '\n' || c == '\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            return true;
-    return false;
-}
-}  // namespace
 
 RawPanelController& RawPanelController::sharedRawPanel() {
     static auto* shared = new RawPanelController();  // lives to the end
@@ -67,23 +51,6 @@ void RawPanelController::setDataField(const FieldPtr& record) {
     raw_outline->reloadData();
 }
 
-bool RawPanelController::isLinkLine(const GCField& line) {
-    return isLinkTag(line.fieldType());
-}
-
-bool RawPanelController::acceptsEdit(const GCField& line, bool typeColumn,
-                                     const std::string& value) {
-    if (isLinkLine(line) || isLinkTag(value)) return false;
-    const QString text = QString::fromStdString(value);
-    if (hasLineBreak(text)) return false;
-    if (!typeColumn) return true;
-    // A tag is one token of the line: never empty, never holding a blank.
-    if (text.isEmpty()) return false;
-    for (QChar c : text)
-        if (c.isSpace()) return false;
-    return true;
-}
-
 int RawPanelController::numberOfChildrenOfItem(OutlineView&, const OutlineItem& item) {
     if (item) return fieldOf(item)->numSubfields();
     return shown_.record() ? shown_.record()->numSubfields() : 0;
@@ -108,23 +75,22 @@ ObjectValue RawPanelController::objectValueForTableColumn(OutlineView&, const Ta
 
 void RawPanelController::setObjectValue(OutlineView&, const std::string& value,
                                         const TableColumn& column, const OutlineItem& item) {
-    if (!item || !shown_.record()) return;
+    GCFile* store = shown_.store();
+    if (!item || !shown_.record() || !store) return;
     const FieldPtr line = fieldOf(item);
-    const bool typeColumn = column.identifier() == "type";
-    if (!acceptsEdit(*line, typeColumn, value)) return;
-    if (typeColumn)
-        line->setFieldType(value);
-    else
-        line->setFieldValue(value);
-    shown_.contentChanged();
+    const edit::Result edited = column.identifier() == "type"
+                                    ? edit::setLineTag(*store, *line, value)
+                                    : edit::setLineValue(*store, *line, value);
+    if (edited) shown_.contentChanged();
 }
 
 void RawPanelController::handleNewFieldButton() {
     const FieldPtr record = shown_.record();
-    if (!record) return;
+    GCFile* store = shown_.store();
+    if (!record || !store) return;
     const int row = raw_outline->selectedRow();
     const FieldPtr owner = row >= 0 ? fieldOf(raw_outline->itemAtRow(row)) : record;
-    const FieldPtr line = owner->addSubfield(std::string(), std::string());
+    const FieldPtr line = edit::addLine(*store, owner).made;
     // The content change reloads the outline; the new line's editor opens after it.
     shown_.contentChanged();
     raw_outline->reloadData();
@@ -138,13 +104,13 @@ void RawPanelController::handleNewFieldButton() {
 
 void RawPanelController::handleDeleteFieldButton() {
     const FieldPtr record = shown_.record();
+    GCFile* store = shown_.store();
     const int row = raw_outline->selectedRow();
-    if (!record || row < 0) return;
+    if (!record || !store || row < 0) return;
     const FieldPtr line = fieldOf(raw_outline->itemAtRow(row));
-    if (!line || isLinkLine(*line)) return;
     // The parent is the row above with a lower level: the outline shows the line where it sits.
     const FieldPtr parent = panels::parentInOutline(*raw_outline, row, record);
-    parent->removeSubfield(line);
+    if (!line || !edit::deleteLine(*store, *parent, line)) return;
     raw_outline->reloadData();
     shown_.contentChanged();
 }

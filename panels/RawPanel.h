@@ -30,11 +30,6 @@ public:
     void handleNewFieldButton();
     void handleDeleteFieldButton();
 
-    // Whether the line links people and families.
-    static bool isLinkLine(const GCField& line);
-    // Whether a typed tag or value may be stored in the line.
-    static bool acceptsEdit(const GCField& line, bool typeColumn, const std::string& value);
-
     int numberOfChildrenOfItem(OutlineView& outlineView, const OutlineItem& item) override;
     OutlineItem child(OutlineView& outlineView, int index, const OutlineItem& item) override;
     bool isItemExpandable(OutlineView& outlineView, const OutlineItem& item) override;

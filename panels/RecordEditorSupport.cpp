@@ -26,7 +26,7 @@ GCFile* ShownRecord::store() const {
 }
 
 void ShownRecord::contentChanged() const {
-    if (RecordDocument* d = document()) d->handleContentChange();
+    if (RecordDocument* d = document()) d->handleContentChange(ContentChange::changed(record_));
 }
 
 QHBoxLayout* makeSourceRow(TextField*& text, QPushButton*& button) {

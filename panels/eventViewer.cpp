@@ -6,60 +6,12 @@
 #include <array>
 
 #include "Application.h"
+#include "ChangeJournal.h"
 #include "Dates.h"
+#include "Edits.h"
 #include "KinloomUtil.h"
 
 namespace {
-
-bool isDigits(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-// 1..12 for JAN..DEC or January..December in any case, with an optional dot; else 0.
-int monthNumber(std::string_view word) {
-    static constexpr std::array<std::string_view, 12> kNames = {
-        "january", "february", "march",     "april",   "may",      "june",
-        "july",    "august",   "september", "october", "november", "december"};
-    if (word.size() > 1 && word.back() == '.') word.remove_suffix(1);
-    std::string lower;
-    for (char c : word) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    for (std::size_t i = 0; i < kNames.size(); ++i)
-        if (lower == kNames[i] || lower == kNames[i].substr(0, 3)) return static_cast<int>(i) + 1;
-    return 0;
-}
-
-int number(std::string_view digits) {
-    int v = 0;
-    for (char c : digits) {
-        v = v * 10 + (c - '0');
-        if (v > 99999) return -1;
-    }
-    return v;
-}
-
-std::vector<std::string_view> words(std::string_view text) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ' ' || text[i] == '\t') {
-            ++i;
-            continue;
-        }
-        const std::size_t start = i;
-        while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-        out.push_back(text.substr(start, i - start));
-    }
-    return out;
-}
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 const std::vector<std::string> kIndividualTitles = {"Select event type",
                                                     "",
@@ -218,63 +170,27 @@ bool eventViewerController::shouldEditTableColumn(TableView&, const TableColumn&
     return event && event->fieldType() == "EVEN";
 }
 
-std::optional<std::string> eventViewerController::exactGedcomDate(std::string_view text) {
-    const auto w = words(text);
-    int day = 0, month = 0, year = 0;
-    auto take = [&](std::string_view d, std::string_view m, std::string_view y) {
-        if (!isDigits(d) || !isDigits(y) || !(month = monthNumber(m))) return false;
-        day = number(d);
-        year = number(y);
-        return true;
-    };
-    bool shaped = false;
-    if (w.size() == 1 && w[0].size() == 10 && w[0][4] == '-' && w[0][7] == '-' &&
-        isDigits(w[0].substr(0, 4)) && isDigits(w[0].substr(5, 2)) && isDigits(w[0].substr(8, 2))) {
-        year = number(w[0].substr(0, 4));
-        month = number(w[0].substr(5, 2));
-        day = number(w[0].substr(8, 2));
-        shaped = month >= 1 && month <= 12;
-    } else if (w.size() == 3) {
-        std::string_view second = w[1];
-        if (second.size() > 1 && second.back() == ',') second.remove_suffix(1);
-        shaped = take(w[0], w[1], w[2]) ||  // D MON Y
-                 take(second, w[0], w[2]);  // MON D Y, MON D, Y
-    } else if (w.size() == 4 && w[2] == ",") {
-        shaped = take(w[1], w[0], w[3]);  // MON D , Y
-    }
-    // A day past the end of its month is not a date the user could mean: kept as typed.
-    if (!shaped || year < 1 || year > 9999 || day < 1 || day > daysInMonth(year, month))
-        return std::nullopt;
-    const CalendarDate date{year, month, day};
-    return formatCalendarDate(date, "%d") + " " + std::string(gedcomMonthName(month)) + " " +
-           formatCalendarDate(date, "%Y");
-}
-
 void eventViewerController::setObjectValue(TableView&, const std::string& value,
                                            const TableColumn& column, int row) {
     const FieldPtr event = eventAt(row);
+    GCFile* store = shown_.store();
     const std::string& id = column.identifier();
-    if (event && (id == "eventName" || id == "eventDate" || id == "eventPlace")) {
-        const char* tag = id == "eventDate" ? "DATE" : id == "eventPlace" ? "PLAC" : "TYPE";
-        const std::string text = id == "eventDate" ? trimmed(value) : value;
-        FieldPtr line = event->subfieldWithType(tag);
-        if (text.empty()) {
-            // A TYPE is never cleared to nothing.
-            if (line && id != "eventName") event->removeSubfield(line);
-        } else {
-            const std::string stored =
-                id == "eventDate" ? exactGedcomDate(text).value_or(text) : text;
-            if (!line) line = event->addSubfield(std::string(tag), std::string());
-            // An editor closed without a change leaves the line (and its mark) as it was.
-            if (!line->hasValue() || line->fieldValue() != stored) line->setFieldValue(stored);
-        }
+    if (event && store) {
+        Change change(*store, "Edit " + column.title());
+        if (id == "eventName")
+            edit::setEventKind(*store, *event, value);
+        else if (id == "eventDate")
+            edit::setEventDate(*store, *event, value);
+        else if (id == "eventPlace")
+            edit::setEventPlace(*store, *event, value);
     }
     shown_.contentChanged();
 }
 
 void eventViewerController::handleDeleteEvent() {
     const FieldPtr event = eventAt(eventTable->selectedRow());
-    if (event) shown_.record()->removeSubfield(event);
+    if (GCFile* store = shown_.store(); event && store)
+        edit::deleteEvent(*store, *shown_.record(), event);
     shown_.contentChanged();
 }
 
@@ -287,14 +203,11 @@ void eventViewerController::handleAddEvent() {
 void eventViewerController::handleSelectEventType() {
     const std::string title = addEventMenu->titleOfSelectedItem();
     const FieldPtr& record = shown_.record();
-    if (record && !title.empty() && title != "Select event type") {
-        if (title == "Other...") {
-            record->addSubfield(std::string("EVEN"), std::string())
-                ->addSubfield(std::string("TYPE"), std::string("unknown"));
-        } else {
-            record->addSubfield(KinloomUtil::sharedUtil().GEDCOMFromEventString(title),
-                                std::string());
-        }
+    GCFile* store = shown_.store();
+    if (record && store && !title.empty() && title != "Select event type") {
+        edit::addEvent(*store, *record,
+                       title == "Other..." ? std::string("EVEN")
+                                           : KinloomUtil::sharedUtil().GEDCOMFromEventString(title));
         shown_.contentChanged();
     }
     Application::orderOut(addEventSheet.get());
@@ -322,7 +235,8 @@ void eventViewerController::handleChangeSource() {
 void eventViewerController::changeSourceSheetDidEnd(QWidget&, int) {
     const FieldPtr source = sourceSheet_.chosen();
     const FieldPtr event = eventAt(eventTable->selectedRow());
-    if (!source || !event) return;
-    panels::writeSource(*event, *source);
+    GCFile* store = shown_.store();
+    if (!source || !event || !store) return;
+    edit::attachSource(*store, *event, source);
     shown_.contentChanged();
 }

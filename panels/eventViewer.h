@@ -54,8 +54,6 @@ public:
     void selectionDidChange(TableView& tableView) override;
     int rowToSelectAfterReload(TableView& tableView, int previousRow) override;
 
-    // "DD MON YYYY" for a text that is exactly a day, a month and a year; else nothing.
-    static std::optional<std::string> exactGedcomDate(std::string_view text);
     // The titles of the add-event menu for a record of that kind, as given to the pop-up.
     static const std::vector<std::string>& eventTitles(bool individual);
 

@@ -7,6 +7,7 @@
 
 #include "Alerts.h"
 #include "Application.h"
+#include "Edits.h"
 #include "PanelHub.h"
 #include "RecordDocument.h"
 #include "sourceLine.h"
@@ -246,28 +247,19 @@ void famDetailPanelController::handleChildCancel() {
     endChooser(*childDataSource_);
 }
 void famDetailPanelController::handleHusbOK() {
-    replaceSpouse(*husbandDataSource_, "HUSB");
+    replaceSpouse(*husbandDataSource_, edit::Spouse::Husband);
 }
 void famDetailPanelController::handleWifeOK() {
-    replaceSpouse(*wifeDataSource_, "WIFE");
+    replaceSpouse(*wifeDataSource_, edit::Spouse::Wife);
 }
 
-void famDetailPanelController::replaceSpouse(SelectionDataSource& chooser, const char* tag) {
+void famDetailPanelController::replaceSpouse(SelectionDataSource& chooser, edit::Spouse role) {
     const FamPtr fam = currentFam_;
     const IndiPtr person = chooser.selectedIndi();
     RecordDocument* document = fam ? panels::editableDocument(fam) : nullptr;
-    if (document && document->ged().holdsRecord(person)) {
-        const std::string label = fam->fieldValue();
-        if (auto old = fam->valueOfSubfieldWithType(tag))
-            if (FieldPtr oldSpouse = document->ged().recordWithLabel(*old))
-                oldSpouse->removeSubfieldWithType("FAMS", label);
-        person->addSubfield("FAMS", label);
-        FieldPtr line = fam->subfieldWithType(tag);
-        if (!line) line = fam->addSubfield(tag, std::string());
-        line->setFieldValue(person->fieldValue());
-        fam->forget();
-        document->handleContentChange();
-    }
+    if (document && document->ged().holdsRecord(person) &&
+        edit::setSpouse(document->ged(), *fam, role, person))
+        document->handleContentChange(ContentChange::changed(fam));
     endChooser(chooser);
 }
 
@@ -276,13 +268,11 @@ void famDetailPanelController::handleChildOK() {
     const IndiPtr child = childDataSource_->selectedIndi();
     RecordDocument* document = fam ? panels::editableDocument(fam) : nullptr;
     if (document && document->ged().holdsRecord(child)) {
-        if (fam->subfieldWithType("CHIL", child->fieldValue())) {
-            runAlertPanel("Error", "The selected person is already a child of this family", "OK");
-        } else {
-            fam->addSubfield("CHIL", child->fieldValue());
-            child->addSubfield("FAMC", fam->fieldValue());
-            document->handleContentChange();
-        }
+        const edit::Result added = edit::addChild(document->ged(), *fam, child);
+        if (added)
+            document->handleContentChange(ContentChange::changed(fam));
+        else
+            runAlertPanel("Error", added.reason, "OK");
     }
     endChooser(*childDataSource_);
 }
@@ -294,10 +284,8 @@ void famDetailPanelController::handleDeleteChild() {
     if (!document || row < 0) return;
     const std::vector<IndiPtr> children = fam->children(document->ged());
     if (row >= static_cast<int>(children.size())) return;
-    const IndiPtr& child = children[static_cast<std::size_t>(row)];
-    child->removeSubfieldWithType("FAMC", fam->fieldValue());
-    fam->removeSubfieldWithType("CHIL", child->fieldValue());
-    document->handleContentChange();
+    edit::removeChild(document->ged(), *fam, children[static_cast<std::size_t>(row)]);
+    document->handleContentChange(ContentChange::changed(fam));
 }
 
 void famDetailPanelController::handleChangeSource() {

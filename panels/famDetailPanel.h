@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "Controls.h"
+#include "Edits.h"
 #include "FloatingPanel.h"
 #include "RecordPanel.h"
 #include "TableView.h"
@@ -104,8 +105,8 @@ private:
     // Opens a chooser sheet for the family shown, when there is one to edit.
     void beginChooser(SelectionDataSource& chooser);
     void endChooser(SelectionDataSource& chooser);
-    // Replaces the husband ("HUSB") or wife ("WIFE") with the chooser's highlighted person.
-    void replaceSpouse(SelectionDataSource& chooser, const char* tag);
+    // Makes the chooser's highlighted person the family's husband or wife.
+    void replaceSpouse(SelectionDataSource& chooser, edit::Spouse role);
     // Cancels an open sheet that was begun for another family or document.
     void cancelStaleSheets();
     void setSpinning(bool spinning);

@@ -1,6 +1,7 @@
 #include "sourceLine.h"
 
 #include "Application.h"
+#include "Edits.h"
 #include "RecordDocument.h"
 #include "sourceSelectorController.h"
 
@@ -31,16 +32,9 @@ bool attachChosenSource(const FieldPtr& record, int returnCode) {
     if (returnCode != ModalResponseOK) return false;
     RecordDocument* document = editableDocument(record);
     const FieldPtr source = sourceSelectorController::sharedSelector().selectedSource();
-    if (!document || !document->ged().holdsRecord(source)) return false;
-    writeSource(*record, *source);
-    document->handleContentChange();
+    if (!document || !edit::attachSource(document->ged(), *record, source)) return false;
+    document->handleContentChange(ContentChange::changed(record));
     return true;
-}
-
-void writeSource(GCField& record, const GCField& source) {
-    FieldPtr line = record.subfieldWithType("SOUR");
-    if (!line) line = record.addSubfield(std::string("SOUR"), std::string());
-    line->setFieldValue(source.fieldValue());
 }
 
 }  // namespace panels

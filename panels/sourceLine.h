@@ -18,9 +18,6 @@ std::string sourceLineText(const GCField& record, const GCFile& store);
 // The same for a line that may be missing ("No source") or a store that may be gone.
 std::string sourceLineText(const GCField* record, const GCFile* store);
 
-// Writes the source's label into the record's first SOUR line, appending one when it has none.
-void writeSource(GCField& record, const GCField& source);
-
 // The document in which `record` may be edited now: the open document whose store holds it,
 // when that is the front document; else null (closed, deleted, or behind another window).
 RecordDocument* editableDocument(const FieldPtr& record);

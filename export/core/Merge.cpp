@@ -1,5 +1,7 @@
 #include "Merge.h"
 
+#include "ChangeJournal.h"
+#include "Edits.h"
 #include "GCFile.h"
 
 namespace {
@@ -15,7 +17,9 @@ MergeScan::MergeScan(GCFile& original, GCFile& incoming)
     if (!incoming.readOk()) {
         readError_ = incoming.readError();
         done_ = true;
+        return;
     }
+    change_ = std::make_unique<Change>(original, edit::names::kMerge);
 }
 
 MergeScan::~MergeScan() = default;
@@ -28,7 +32,7 @@ MergeScan::Step MergeScan::next() {
         const std::string& label = record->fieldValue();
         FieldPtr ours = original_.recordWithLabel(label);
         if (!ours) {
-            original_.addRecord(record);
+            edit::mergeAdd(original_, record);
             ++counts_.added;
             continue;
         }
@@ -43,6 +47,7 @@ MergeScan::Step MergeScan::next() {
     }
     done_ = true;
     conflict_ = MergeConflict{};
+    change_.reset();  // the whole merge is one step
     return Step::Done;
 }
 
@@ -53,7 +58,7 @@ void MergeScan::resolve(MergeAnswer answer) {
             ++counts_.keptOriginal;
             break;
         case MergeAnswer::ReplaceOriginal:
-            original_.replaceRecord(conflict_.original, conflict_.incoming);
+            edit::mergeReplace(original_, conflict_.original, conflict_.incoming);
             ++counts_.replaced;
             break;
         case MergeAnswer::KeepBoth:
@@ -76,14 +81,13 @@ void MergeScan::keepBoth() {
     }
     indexPointers();
     const std::string newLabel = unusedLabel(oldLabel);
-    conflict_.incoming->setFieldValue(newLabel);
+    std::vector<FieldPtr> lines;
     if (auto it = incomingPointers_.find(oldLabel); it != incomingPointers_.end()) {
-        std::vector<FieldPtr> lines = std::move(it->second);
+        lines = std::move(it->second);
         incomingPointers_.erase(it);
-        for (const FieldPtr& line : lines) line->setFieldValue(newLabel);
-        incomingPointers_.emplace(newLabel, std::move(lines));
     }
-    original_.addRecord(conflict_.incoming);
+    edit::mergeKeepBoth(original_, conflict_.incoming, newLabel, lines);
+    if (!lines.empty()) incomingPointers_.emplace(newLabel, std::move(lines));
     pointedAt_.insert(newLabel);
     lastNewLabel_ = newLabel;
     ++counts_.keptBoth;

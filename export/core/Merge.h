@@ -11,7 +11,8 @@
 //
 // A record whose label is new to the document is added; one identical to the document's record
 // of that label is skipped; any other is a conflict. Records are moved, not copied: an added or
-// replacing record is the incoming store's own object.
+// replacing record is the incoming store's own object. The whole merge is one undo step of the
+// original store, from the scan's start to its end.
 
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "GCField.h"
 
 class GCFile;
+class Change;
 
 enum class MergeAnswer { KeepOriginal, ReplaceOriginal, KeepBoth };
 
@@ -76,6 +78,7 @@ private:
 
     GCFile& original_;
     GCFile& incoming_;
+    std::unique_ptr<Change> change_;  // open until the scan is done
     int index_ = -1;
     bool waiting_ = false;
     bool done_ = false;

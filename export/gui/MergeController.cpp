@@ -148,6 +148,5 @@ void MergeController::finish() {
     original_ = nullptr;
     sender_ = nullptr;
     if (!RecordDocument::isOpen(document)) return;
-    document->nameNextChange("Merge");
-    document->handleContentChange();
+    document->handleContentChange(ContentChange::reloaded());
 }

@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 
+#include "ChangeJournal.h"
 #include "AppFixture.h"
 #include "descOutlineController.h"
 #include "sourceTableDataSource.h"
@@ -95,7 +96,10 @@ TEST_F(RecordCommandsTest, LabelsWaitForAFreeSecond) {
     EXPECT_EQ(labelOf(doc->ged().indiAtIndex(6)), "@INDI_1100000001@");
 
     // A label of the current second held by any kind of record is skipped too.
-    doc->ged().addRecord(std::string("NOTE"), std::string("@FAM_1200000000@"));
+    {
+        Change change(doc->ged(), "Add Note Record");
+        doc->ged().addRecord(std::string("NOTE"), std::string("@FAM_1200000000@"));
+    }
     setClock(std::make_shared<SteppingClock>(1200000000, 1));
     doc->handleAddFam();
     EXPECT_EQ(labelOf(doc->currentFam()), "@FAM_1200000001@");

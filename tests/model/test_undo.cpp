@@ -4,6 +4,7 @@
 #include <random>
 
 #include "ChangeJournal.h"
+#include "FAM.h"
 #include "GCFile.h"
 #include "INDI.h"
 #include "UndoRoundTrip.h"
@@ -103,51 +104,71 @@ TEST(UndoJournal, DeletedPersonComesBackWithLinksAndLookups) {
     GCFile ged;
     ged.loadText(kSmall);
     ged.buildLabelIndex();
-    ChangeJournal journal;
-    ChangeJournal::setCurrent(&journal);
-    ged.setJournaled(true);
+    TestHistory history(ged);
     const std::string before = ged.fileText();
-    ged.removeRecord(ged.recordWithLabel("@I2@"));
+    {
+        Change change(ged, "Delete Individual");
+        ged.removeRecord(ged.recordWithLabel("@I2@"));
+    }
     EXPECT_EQ(ged.indiWithLabel("@I2@"), nullptr);
-    auto step = journal.take();
-    auto redo = step->revert();
+    ASSERT_EQ(history.names(), std::vector<std::string>{"Delete Individual"});
+    history.undo();
     EXPECT_EQ(ged.fileText(), before);
     ASSERT_NE(ged.indiWithLabel("@I2@"), nullptr);
     EXPECT_TRUE(ged.holdsRecord(ged.indiWithLabel("@I2@")));
-    redo->revert();
+    EXPECT_EQ(ged.famWithLabel("@F1@")->husband(ged), ged.indiWithLabel("@I2@"));
+    history.redo();
     EXPECT_EQ(ged.indiWithLabel("@I2@"), nullptr);
-    ChangeJournal::setCurrent(nullptr);
+    EXPECT_EQ(ged.famWithLabel("@F1@")->husband(ged), nullptr);
 }
 
-TEST(UndoJournal, NothingIsRecordedWhilePausedOrForAStoreWithoutJournal) {
-    ChangeJournal journal;
-    ChangeJournal::setCurrent(&journal);
-    GCFile other;  // not journaled: reading and record changes leave no trace
+TEST(UndoJournal, NothingIsRecordedWhilePausedOrForAStoreWithoutHistory) {
+    GCFile ged;
+    ged.loadText(kSmall);
+    TestHistory history(ged);
+    GCFile other;  // no history: reading and record changes leave no trace, scopes do nothing
     other.loadText(kSmall);
-    other.addRecord(std::string("NOTE"), std::string("@N1@"));
-    other.recordWithLabel("@I1@")->setFieldValue(std::string("@I9@"));
-    EXPECT_TRUE(journal.empty());
     {
-        ChangeJournal::Pause pause;
-        auto f = GCFile::makeRecord(std::string("NOTE"), std::nullopt);
-        f->addSubfield(std::string("CONT"), std::string("x"));
-        EXPECT_TRUE(journal.empty());
+        Change change(other, "Edit");
+        other.addRecord(std::string("NOTE"), std::string("@N1@"));
+        other.recordWithLabel("@I1@")->setFieldValue(std::string("@I9@"));
     }
-    ChangeJournal::setCurrent(nullptr);
+    {
+        ChangeJournal::Pause pause(ged);
+        ged.recordWithLabel("@I1@")->addSubfield(std::string("NOTE"), std::string("x"));
+        ged.addRecord(std::string("NOTE"), std::string("@N1@"));
+    }
+    ged.fileText();  // the submitter's date it writes is no step
+    EXPECT_TRUE(history.done.empty());
 }
 
-TEST(UndoJournal, AFieldThatIsGoneIsSkipped) {
-    ChangeJournal journal;
-    ChangeJournal::setCurrent(&journal);
-    std::shared_ptr<ChangeSet> step;
+// A line that left the tree belongs to no store: a panel that still holds it and changes it
+// changes no document's history.
+TEST(UndoJournal, ALineOutOfTheTreeIsNoStepOfTheStore) {
+    GCFile ged;
+    ged.loadText(kSmall);
+    TestHistory history(ged);
+    const FieldPtr person = ged.recordWithLabel("@I1@");
+    const FieldPtr name = person->subfieldWithType("NAME");
+    EXPECT_EQ(name->store(), &ged);
     {
-        auto loose = GCFile::makeRecord(std::string("NOTE"), std::string("a"));
-        loose->setFieldValue(std::string("b"));
-        step = journal.take();
+        Change change(ged, "Delete Line");
+        person->removeSubfield(name);
     }
-    EXPECT_FALSE(step->empty());
-    step->revert();  // must not touch the freed field
-    ChangeJournal::setCurrent(nullptr);
+    EXPECT_EQ(name->store(), nullptr);
+    name->setFieldValue(std::string("Changed /Later/"));
+    EXPECT_EQ(history.done.size(), 1u);
+    history.undo();
+    EXPECT_EQ(name->store(), &ged) << "back in the tree, back in the store";
+    const FieldPtr held = person->subfieldWithType("SEX");
+    {
+        auto closing = std::make_unique<GCFile>();
+        closing->loadText(kSmall);
+        const FieldPtr kept = closing->recordWithLabel("@I1@")->subfieldWithType("SEX");
+        closing.reset();
+        EXPECT_EQ(kept->store(), nullptr) << "a line that outlives its store names none";
+    }
+    EXPECT_EQ(held->store(), &ged);
 }
 
 TEST(UndoJournal, AnEditCostsWhatItChangesNotTheFileSize) {
@@ -157,13 +178,12 @@ TEST(UndoJournal, AnEditCostsWhatItChangesNotTheFileSize) {
         for (int i = 0; i < people; ++i)
             text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME P" + std::to_string(i) + "\n";
         ged.loadText(text);
-        ChangeJournal journal;
-        ChangeJournal::setCurrent(&journal);
-        ged.setJournaled(true);
-        edit(ged);
-        auto step = journal.take();
-        ChangeJournal::setCurrent(nullptr);
-        return step->bytes();
+        TestHistory history(ged);
+        {
+            Change change(ged, "Edit One");
+            edit(ged);
+        }
+        return history.done.at(0)->bytes();
     };
     auto deleteOne = [](GCFile& ged) { ged.removeRecord(ged.recordWithLabel("@I7@")); };
     auto addOne = [](GCFile& ged) { ged.addRecord(std::string("INDI"), std::string("@N@")); };

@@ -1,6 +1,7 @@
 // The family detail panel on real documents: what it shows, its jumps, and its edits through the
 // chooser sheets driven by mouse and keyboard, with two documents open.
 
+#include "ChangeJournal.h"
 #include "DetailPanelsFixture.h"
 
 namespace {
@@ -132,7 +133,10 @@ TEST_F(FamDetailPanelTest, OKWithoutAPersonOfTheFrontStoreChangesNothing) {
     openChooser(famPanel->changeWifeButton, famPanel->wifeDataSource());
     clickRow(*famPanel->wifeDataSource().table(), 0);  // Eve
     ASSERT_EQ(labelOf(famPanel->wifeDataSource().selectedIndi()), "@I5@");
-    doc->ged().removeRecord(person("@I5@"));
+    {
+        Change change(doc->ged(), "Delete Individual");
+        doc->ged().removeRecord(person("@I5@"));
+    }
     click(famPanel->wifeDataSource().okButton());
     EXPECT_EQ(family("@F1@")->valueOfSubfieldWithType("WIFE"), "@I1@");
     EXPECT_EQ(family("@F1@")->subfieldsWithType("WIFE").size(), 1u);
@@ -162,8 +166,11 @@ TEST_F(FamDetailPanelTest, AddingAndRemovingChildren) {
     EXPECT_TRUE(doc->isDocumentEdited());
 
     // Removing Cal takes every CHIL line of his and every FAMC line of the family.
-    family("@F1@")->addSubfield("CHIL", "@I3@");
-    person("@I3@")->addSubfield("FAMC", "@F1@");
+    {
+        Change change(doc->ged(), "Add Links Twice");
+        family("@F1@")->addSubfield("CHIL", "@I3@");
+        person("@I3@")->addSubfield("FAMC", "@F1@");
+    }
     doc->handleContentChange();
     selectFamily(doc, "@F1@");
     clickRow(*famPanel->childrenTable, 0);

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QImage>
 
-#include "NotificationCenter.h"
+#include "ChangeJournal.h"
 #include "PanelsFixture.h"
 
 namespace {
@@ -186,9 +186,12 @@ TEST_F(ImageViewerTest, ThePreviewShowsTheSelectedImageAndOpensIt) {
     EXPECT_TRUE(images->imagePreview->image().isNull());
     EXPECT_EQ(images->sourceText->stringValue(), "No source");
 
-    // The notification rebuilds the outline from the record.
-    ann(doc)->addSubfield(std::string("OBJE"), std::string());
-    NotificationCenter::defaultCenter().postNotificationName(kKinloomContentChange, this);
+    // The document's content change rebuilds the outline from the record.
+    {
+        Change change(doc->ged(), "Add Image");
+        ann(doc)->addSubfield(std::string("OBJE"), std::string());
+    }
+    doc->handleContentChange(ContentChange::changed(ann(doc)));
     EXPECT_EQ(outline().numberOfRows(), 3);
 
     // A link just added shows its image, through the rebuilds that follow the add.

@@ -164,8 +164,8 @@ protected:
     void takeStep(const std::string& gesture) {
         const int index = doc->undoStack().index();
         const int taken = static_cast<int>(states.size()) - 1;
-        ASSERT_TRUE(ChangeJournal::current() && ChangeJournal::current()->empty())
-            << where << gesture << " changed records without a content change";
+        ASSERT_TRUE(doc->ged().journal() && !doc->ged().journal()->hasLooseChanges())
+            << where << gesture << " changed records outside an edit operation";
         ASSERT_LE(index, taken + 1) << where << gesture << " made " << index - taken << " steps";
         if (index == taken) {
             ASSERT_EQ(fingerprint(), states.back())
@@ -198,6 +198,12 @@ protected:
         }
         for (const std::string& label : gone)
             if (ged.recordWithLabel(label)) return label + " is found after its record went";
+        return spouseProblem();
+    }
+    // Where a family's husband or wife, as the lists, panels and reports ask for them, is not
+    // the person its HUSB or WIFE line names, or "".
+    std::string spouseProblem() {
+        const GCFile& ged = doc->ged();
         for (const FamPtr& fam : ged.families()) {
             const auto named = [&](const char* tag) {
                 const auto value = fam->valueOfSubfieldWithType(tag);
@@ -252,6 +258,9 @@ TEST_P(UndoProperty, UndoingEveryEditGivesBackTheSavedFileAndRedoingGivesTheEdit
         ASSERT_EQ(stack.index(), step - 1);
         if (firstBadUndo.empty() && fingerprint() != states[std::size_t(step - 1)])
             firstBadUndo = "undoing step " + std::to_string(step) + ", made by " + madeByStep(step);
+        if (firstBadUndo.empty() && !spouseProblem().empty())
+            firstBadUndo = "undoing step " + std::to_string(step) + ", made by " +
+                           madeByStep(step) + ": " + spouseProblem();
     }
     EXPECT_EQ(firstBadUndo, "");
     // The labels the edits brought in are free again.
@@ -275,6 +284,9 @@ TEST_P(UndoProperty, UndoingEveryEditGivesBackTheSavedFileAndRedoingGivesTheEdit
         ASSERT_EQ(stack.index(), step);
         if (firstBadRedo.empty() && fingerprint() != states[std::size_t(step)])
             firstBadRedo = "redoing step " + std::to_string(step) + ", made by " + madeByStep(step);
+        if (firstBadRedo.empty() && !spouseProblem().empty())
+            firstBadRedo = "redoing step " + std::to_string(step) + ", made by " +
+                           madeByStep(step) + ": " + spouseProblem();
     }
     EXPECT_EQ(firstBadRedo, "");
     EXPECT_EQ(lookupProblem({}), "");
