@@ -40,7 +40,11 @@ void ChangeJournal::beginScope(std::string_view name) {
 
 void ChangeJournal::endScope() {
     if (--depth_ > 0) return;
-    if (!open_->empty()) hand(takeOpen(std::exchange(scopeName_, std::string())));
+    if (!open_->empty()) {
+        hand(takeOpen(std::exchange(scopeName_, std::string())));
+        return;
+    }
+    noted_.clear();
 }
 
 bool ChangeJournal::hasLooseChanges() const {
@@ -74,7 +78,7 @@ bool ChangeJournal::accepts() {
 void ChangeJournal::noteField(GCField& f) {
     if (!accepts() || !noted_.insert(&f).second) return;
     ChangeSet& set = *open_;
-    set.fields_.push_back(ChangeSet::FieldState{&f, f.state()});
+    set.fields_.push_back(ChangeSet::FieldState{f.shared_from_this(), f.state()});
     set.order_.push_back(static_cast<long>(set.fields_.size() - 1));
 }
 

@@ -16,10 +16,9 @@
 // proportion to what it changed. Undoing a step puts those states back; putting them back is
 // recorded too, which gives the step that redoes it.
 //
-// A step holds the lines it put in or took out; the fields whose states it keeps are reached by
-// plain pointers, which hold while the step can run: every later change of the store is recorded
-// too, so a field that left the tree after this step is held by the later step that took it out,
-// and that step is undone first. A step must not outlive its store.
+// A step owns what it restores: the fields whose states it keeps, a field's old list of
+// subfields, the records its list changes moved. No registry follows fields as they die, so
+// destroying lines costs the same however many steps are kept. A step must not outlive its store.
 
 #include <functional>
 #include <memory>
@@ -117,7 +116,7 @@ public:
 private:
     friend class ChangeJournal;
     struct FieldState {
-        GCField* field;
+        FieldPtr field;
         GCField::State state;
     };
     struct ListChange {

@@ -20,7 +20,8 @@ class GCFile;
 using FieldPtr = std::shared_ptr<GCField>;
 using OptText = std::optional<std::string>;
 
-class GCField {
+// Shared from itself so that an undo step can own a line it remembers.
+class GCField : public std::enable_shared_from_this<GCField> {
 public:
     GCField(int level, OptText type, OptText value);
     virtual ~GCField();

@@ -196,3 +196,57 @@ TEST(UndoJournal, AnEditCostsWhatItChangesNotTheFileSize) {
     EXPECT_EQ(stepBytes(100, replaceOne), stepBytes(20000, replaceOne));
     EXPECT_LT(stepBytes(20000, deleteOne), 1000u);
 }
+
+// Two documents' stores edited in turn: each keeps its own steps, and undoing one store's step
+// leaves the other's edits alone.
+TEST(UndoHistory, EachStoreUndoesOnlyItsOwnEdits) {
+    GCFile a, b;
+    a.loadText(kSmall);
+    b.loadText(kSmall);
+    TestHistory historyA(a), historyB(b);
+    const std::string aBefore = a.fileText(), bBefore = b.fileText();
+    for (int round = 0; round < 3; ++round) {
+        {
+            Change change(a, "Edit A");
+            a.recordWithLabel("@I1@")->addSubfield(std::string("NOTE"), "a" + std::to_string(round));
+        }
+        {
+            Change change(b, "Edit B");
+            b.removeRecord(b.recordWithLabel("@I" + std::to_string(round + 1) + "@"));
+        }
+    }
+    ASSERT_EQ(historyA.names(), (std::vector<std::string>(3, "Edit A")));
+    ASSERT_EQ(historyB.names(), (std::vector<std::string>(3, "Edit B")));
+    const std::string bEdited = b.fileText();
+    while (historyA.undo()) {
+        EXPECT_EQ(b.fileText(), bEdited) << "an undo in A touched B";
+    }
+    EXPECT_EQ(a.fileText(), aBefore);
+    while (historyB.undo()) {
+    }
+    EXPECT_EQ(b.fileText(), bBefore);
+    EXPECT_EQ(b.famWithLabel("@F1@")->husband(b), b.indiWithLabel("@I2@"));
+}
+
+// Every edit is an operation that runs in a scope. A debug build stops at a change made outside
+// one; a release build keeps it as a step of its own, never filed with another document's.
+TEST(UndoHistory, AChangeOutsideAnyScope) {
+    GCFile ged;
+    ged.loadText(kSmall);
+    TestHistory history(ged);
+    const FieldPtr name = ged.recordWithLabel("@I1@")->subfieldWithType("NAME");
+#ifndef NDEBUG
+    EXPECT_DEATH(name->setFieldValue(std::string("Loose /Change/")), "outside any Change scope");
+#else
+    name->setFieldValue(std::string("Loose /Change/"));
+    EXPECT_TRUE(history.done.empty());
+    {
+        Change change(ged, "Edit Name");
+        name->setFieldValue(std::string("Scoped /Change/"));
+    }
+    EXPECT_EQ(history.names(), (std::vector<std::string>{"Other Change", "Edit Name"}));
+    history.undo();
+    history.undo();
+    EXPECT_EQ(name->fieldValue(), "Ann /Ash/");
+#endif
+}
