@@ -93,9 +93,6 @@ Result setSpouse(GCFile& store, FAM& family, Spouse role, const IndiPtr& person)
     const std::string_view tag = spouseTag(role);
     const std::string& familyLabel = family.fieldValue();
     FieldPtr line = family.subfieldWithType(tag);
-    if (line && line->fieldValue() == person->fieldValue())
-        return Result::refused(person->fullName() + " is already the " +
-                               (role == Spouse::Husband ? "husband" : "wife") + " of this family.");
     Change change(store, role == Spouse::Husband ? names::kChangeHusband : names::kChangeWife);
     if (line)
         if (IndiPtr old = store.indiWithLabel(line->fieldValue()))

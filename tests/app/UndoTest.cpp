@@ -191,7 +191,7 @@ TEST_F(UndoTest, ACellEditIsOneStepAndTheEditorKeepsItsOwnUndo) {
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();  // the editor ends from the event loop
     ASSERT_EQ(doc->ged().indiWithLabel("@I2@")->lastName(), "Brown");
-    EXPECT_EQ(editItem("Undo")->text().toStdString(), "Undo Edit");
+    EXPECT_EQ(editItem("Undo")->text().toStdString(), "Undo Edit Surname");
     press(&table, Qt::Key_Z);
     EXPECT_EQ(doc->ged().indiWithLabel("@I2@")->lastName(), "Smith");
     EXPECT_FALSE(doc->isDocumentEdited());

@@ -127,9 +127,6 @@ TEST_F(EditTest, RefusalsSayWhyAndChangeNothing) {
     GCFile& other = *otherStore;
     other.loadText(kFamily);
     const std::vector<Refusal> refusals = {
-        {"the husband again",
-         [&](GCFile& g) { return edit::setSpouse(g, *family("@F1@"), edit::Spouse::Husband, person("@I2@")); },
-         "already the husband"},
         {"a person of another file",
          [&](GCFile& g) {
              return edit::setSpouse(g, *family("@F1@"), edit::Spouse::Wife, other.indiWithLabel("@I4@"));
