@@ -33,9 +33,11 @@ Change::~Change() {
 }
 
 void ChangeJournal::beginScope(std::string_view name) {
-    if (depth_++ > 0) return;
-    closeLooseChanges();
-    scopeName_ = name;
+    if (depth_ == 0) {
+        closeLooseChanges();
+        scopeName_ = name;
+    }
+    ++depth_;
 }
 
 void ChangeJournal::endScope() {

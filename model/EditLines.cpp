@@ -102,6 +102,7 @@ Result refuseRawEdit(const GCField& line, std::string_view text) {
 }  // namespace
 
 Result addEvent(GCFile& store, GCField& record, std::string_view tag) {
+    if (Result here = inStore(store, &record); !here) return here;
     if (tag.empty()) return Result::refused("Choose a kind of event.");
     Change change(store, names::kAddEvent);
     FieldPtr event = record.addSubfield(std::string(tag), std::string());
@@ -110,6 +111,7 @@ Result addEvent(GCFile& store, GCField& record, std::string_view tag) {
 }
 
 Result deleteEvent(GCFile& store, GCField& record, const FieldPtr& event) {
+    if (Result here = inStore(store, &record); !here) return here;
     if (!hasLine(record, event)) return Result::refused("The event is not in this record.");
     Change change(store, names::kDeleteEvent);
     record.removeSubfield(event);
@@ -117,6 +119,7 @@ Result deleteEvent(GCFile& store, GCField& record, const FieldPtr& event) {
 }
 
 Result setEventKind(GCFile& store, GCField& event, const std::string& kind) {
+    if (Result here = inStore(store, &event); !here) return here;
     // A TYPE is never cleared to nothing.
     if (kind.empty()) return Result::refused("An event of your own kind needs a name.");
     Change change(store, "Edit Event");
@@ -125,6 +128,7 @@ Result setEventKind(GCFile& store, GCField& event, const std::string& kind) {
 }
 
 Result setEventDate(GCFile& store, GCField& event, const std::string& typed) {
+    if (Result here = inStore(store, &event); !here) return here;
     const std::string text = trimmed(typed);
     Change change(store, "Edit Date");
     if (text.empty()) {
@@ -136,6 +140,7 @@ Result setEventDate(GCFile& store, GCField& event, const std::string& typed) {
 }
 
 Result setEventPlace(GCFile& store, GCField& event, const std::string& place) {
+    if (Result here = inStore(store, &event); !here) return here;
     Change change(store, "Edit Place");
     if (place.empty()) {
         if (FieldPtr line = event.subfieldWithType("PLAC")) event.removeSubfield(line);
@@ -165,12 +170,14 @@ std::string noteText(const GCField& note, bool record) {
 }
 
 Result addNote(GCFile& store, const FieldPtr& owner) {
+    if (Result here = inStore(store, owner.get()); !here) return here;
     if (!owner) return Result::refused("Choose where the note goes.");
     Change change(store, names::kAddNote);
     return Result::madeLine(owner->addSubfield(std::string("NOTE"), std::string()));
 }
 
 Result deleteNote(GCFile& store, GCField& parent, const FieldPtr& note) {
+    if (Result here = inStore(store, &parent); !here) return here;
     if (!note || !isNoteLine(*note) || !hasLine(parent, note))
         return Result::refused("The note is not under this line.");
     Change change(store, names::kDeleteNote);
@@ -179,6 +186,7 @@ Result deleteNote(GCFile& store, GCField& parent, const FieldPtr& note) {
 }
 
 Result setNoteText(GCFile& store, GCField& note, std::string_view text) {
+    if (Result here = inStore(store, &note); !here) return here;
     const std::vector<std::string> lines = splitLines(text);
     Change change(store, names::kEditNote);
     writeContinuations(note, lines);
@@ -187,6 +195,7 @@ Result setNoteText(GCFile& store, GCField& note, std::string_view text) {
 }
 
 Result setNoteRecordText(GCFile& store, GCField& record, std::string_view text) {
+    if (Result here = inStore(store, &record); !here) return here;
     const std::vector<std::string> lines = splitLines(text);
     Change change(store, names::kEditNote);
     writeContinuations(record, lines);
@@ -196,6 +205,7 @@ Result setNoteRecordText(GCFile& store, GCField& record, std::string_view text) 
 
 Result setSourceField(GCFile& store, GCField& source, std::string_view tag,
                       const std::string& value) {
+    if (Result here = inStore(store, &source); !here) return here;
     if (value.empty()) return Result::refused("A source's line is not cleared to nothing.");
     Change change(store, "Edit Source");
     FieldPtr line = source.subfieldWithType(tag);
@@ -205,6 +215,7 @@ Result setSourceField(GCFile& store, GCField& source, std::string_view tag,
 }
 
 Result setSourceText(GCFile& store, GCField& source, std::string_view text) {
+    if (Result here = inStore(store, &source); !here) return here;
     const std::vector<std::string> lines = splitLines(text);
     Change change(store, "Edit Source Text");
     if (FieldPtr old = source.subfieldWithType("TEXT")) source.removeSubfield(old);
@@ -215,6 +226,7 @@ Result setSourceText(GCFile& store, GCField& source, std::string_view text) {
 }
 
 Result attachSource(GCFile& store, GCField& line, const FieldPtr& source) {
+    if (Result here = inStore(store, &line); !here) return here;
     if (!store.holdsRecord(source)) return Result::refused("The source is not in this file.");
     Change change(store, names::kChangeSource);
     FieldPtr sour = line.subfieldWithType("SOUR");
@@ -225,6 +237,7 @@ Result attachSource(GCFile& store, GCField& line, const FieldPtr& source) {
 
 Result addImageLink(GCFile& store, GCField& record, const FieldPtr& owner,
                     const std::string& path, const std::string& form) {
+    if (Result here = inStore(store, owner.get()); !here) return here;
     if (!owner || path.empty()) return Result::refused("Choose an image file.");
     Change change(store, names::kAddImage);
     record.setNeedSave(true);
@@ -235,6 +248,7 @@ Result addImageLink(GCFile& store, GCField& record, const FieldPtr& owner,
 }
 
 Result deleteImageLink(GCFile& store, GCField& parent, const FieldPtr& link) {
+    if (Result here = inStore(store, &parent); !here) return here;
     if (!link || link->fieldType() != "OBJE" || !hasLine(parent, link))
         return Result::refused("The image link is not under this line.");
     Change change(store, names::kDeleteImage);
@@ -247,12 +261,14 @@ bool isLinkLine(const GCField& line) {
 }
 
 Result addLine(GCFile& store, const FieldPtr& owner) {
+    if (Result here = inStore(store, owner.get()); !here) return here;
     if (!owner) return Result::refused("Choose where the line goes.");
     Change change(store, names::kNewLine);
     return Result::madeLine(owner->addSubfield(std::string(), std::string()));
 }
 
 Result deleteLine(GCFile& store, GCField& parent, const FieldPtr& line) {
+    if (Result here = inStore(store, &parent); !here) return here;
     if (!hasLine(parent, line)) return Result::refused("The line is not under this line.");
     if (isLinkLine(*line))
         return Result::refused("Links between people and families are changed in the family panel.");
@@ -262,6 +278,7 @@ Result deleteLine(GCFile& store, GCField& parent, const FieldPtr& line) {
 }
 
 Result setLineTag(GCFile& store, GCField& line, const std::string& tag) {
+    if (Result here = inStore(store, &line); !here) return here;
     if (Result refused = refuseRawEdit(line, tag); !refused) return refused;
     // A tag is one token of the line: never empty, never holding a blank.
     if (tag.empty()) return Result::refused("A line needs a tag.");
@@ -272,6 +289,7 @@ Result setLineTag(GCFile& store, GCField& line, const std::string& tag) {
 }
 
 Result setLineValue(GCFile& store, GCField& line, const std::string& value) {
+    if (Result here = inStore(store, &line); !here) return here;
     if (Result refused = refuseRawEdit(line, value); !refused) return refused;
     Change change(store, names::kEditLine);
     line.setFieldValue(value);

@@ -38,7 +38,14 @@ Result addRecordOfKind(GCFile& store, std::string_view tag, const std::string& l
 
 }  // namespace
 
+Result inStore(const GCFile& store, const GCField* line) {
+    if (!line || line->store() != &store)
+        return Result::refused("The record is no longer in this file.");
+    return {};
+}
+
 Result setNamePart(GCFile& store, INDI& person, NamePart part, const std::string& text) {
+    if (Result here = inStore(store, &person); !here) return here;
     Change change(store, "Edit Name");
     FieldPtr name = firstOrNew(person, "NAME");
     firstOrNew(*name, partTag(part))->setFieldValue(text);
@@ -53,6 +60,7 @@ Result setSex(GCFile& store, INDI& person, std::string_view sex) {
     if (sex == "m" || sex == "M") value = "M";
     if (sex == "f" || sex == "F") value = "F";
     if (value.empty()) return Result::refused("The sex is written M or F.");
+    if (Result here = inStore(store, &person); !here) return here;
     Change change(store, "Edit Sex");
     firstOrNew(person, "SEX")->setFieldValue(value);
     return {};
@@ -89,6 +97,7 @@ Result deleteRecord(GCFile& store, const FieldPtr& record) {
 }
 
 Result setSpouse(GCFile& store, FAM& family, Spouse role, const IndiPtr& person) {
+    if (Result here = inStore(store, &family); !here) return here;
     if (!store.holdsRecord(person)) return Result::refused("The person is not in this file.");
     const std::string_view tag = spouseTag(role);
     const std::string& familyLabel = family.fieldValue();
@@ -105,6 +114,7 @@ Result setSpouse(GCFile& store, FAM& family, Spouse role, const IndiPtr& person)
 }
 
 Result addChild(GCFile& store, FAM& family, const IndiPtr& child) {
+    if (Result here = inStore(store, &family); !here) return here;
     if (!store.holdsRecord(child)) return Result::refused("The person is not in this file.");
     if (family.subfieldWithType("CHIL", child->fieldValue()))
         return Result::refused("The selected person is already a child of this family");
@@ -116,6 +126,7 @@ Result addChild(GCFile& store, FAM& family, const IndiPtr& child) {
 }
 
 Result removeChild(GCFile& store, FAM& family, const IndiPtr& child) {
+    if (Result here = inStore(store, &family); !here) return here;
     if (!child || !family.subfieldWithType("CHIL", child->fieldValue()))
         return Result::refused("The person is not a child of this family.");
     Change change(store, names::kRemoveChild);

@@ -5,7 +5,9 @@
 // Each operation runs in an undo scope of the store (see ChangeJournal) under its own step name;
 // a caller that wants another name, or several operations in one step, opens an outer scope. An
 // operation keeps the links between families and people two-way, and refuses what it cannot do
-// with a reason for the user, changing nothing.
+// with a reason for the user, changing nothing. It changes only lines of the store it is given:
+// a record or line that has left that store (a panel still showing a deleted person) is refused,
+// since a change there would be no step of the document's and would come back with an undo.
 
 #include <string>
 #include <string_view>
@@ -26,6 +28,9 @@ struct Result {
     static Result refused(std::string reason) { return Result{false, std::move(reason), nullptr}; }
     static Result madeLine(FieldPtr line) { return Result{true, {}, std::move(line)}; }
 };
+
+// Refused unless the line is in the store's tree.
+Result inStore(const GCFile& store, const GCField* line);
 
 // People.
 enum class NamePart { Given, Surname, Suffix };
