@@ -1,13 +1,13 @@
 #include "Ansel.h"
 
-#include "GedcomLine.h"
-
 #include <utf8proc.h>
 
 #include <algorithm>
 #include <array>
 #include <unordered_map>
 #include <vector>
+
+#include "GedcomLine.h"
 
 namespace {
 

@@ -220,7 +220,8 @@ std::optional<std::string> exactGedcomDate(std::string_view typed) {
         return !s.empty() && std::all_of(s.begin(), s.end(), isDigit);
     };
     std::optional<int> y, m, d;
-    auto take = [&](std::string_view dayText, std::string_view monthText, std::string_view yearText) {
+    auto take = [&](std::string_view dayText, std::string_view monthText,
+                    std::string_view yearText) {
         const int month = monthOf(monthText);
         if (!allDigits(dayText) || !allDigits(yearText) || month == 0) return false;
         d = number(dayText, 1, 31);

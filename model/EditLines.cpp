@@ -94,7 +94,8 @@ bool hasBlank(std::string_view text) {
 
 Result refuseRawEdit(const GCField& line, std::string_view text) {
     if (isLinkTag(line.fieldType()) || isLinkTag(text))
-        return Result::refused("Links between people and families are changed in the family panel.");
+        return Result::refused(
+            "Links between people and families are changed in the family panel.");
     if (hasLineBreak(text)) return Result::refused("A line of GEDCOM cannot hold a line break.");
     return {};
 }
@@ -235,8 +236,8 @@ Result attachSource(GCFile& store, GCField& line, const FieldPtr& source) {
     return {};
 }
 
-Result addImageLink(GCFile& store, GCField& record, const FieldPtr& owner,
-                    const std::string& path, const std::string& form) {
+Result addImageLink(GCFile& store, GCField& record, const FieldPtr& owner, const std::string& path,
+                    const std::string& form) {
     if (Result here = inStore(store, owner.get()); !here) return here;
     if (!owner || path.empty()) return Result::refused("Choose an image file.");
     Change change(store, names::kAddImage);
@@ -271,7 +272,8 @@ Result deleteLine(GCFile& store, GCField& parent, const FieldPtr& line) {
     if (Result here = inStore(store, &parent); !here) return here;
     if (!hasLine(parent, line)) return Result::refused("The line is not under this line.");
     if (isLinkLine(*line))
-        return Result::refused("Links between people and families are changed in the family panel.");
+        return Result::refused(
+            "Links between people and families are changed in the family panel.");
     Change change(store, names::kDeleteLine);
     parent.removeSubfield(line);
     return {};

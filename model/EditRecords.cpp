@@ -70,7 +70,8 @@ Result addIndividual(GCFile& store, const std::string& label) {
     Change change(store, names::kAddIndividual);
     Result made = addRecordOfKind(store, "INDI", label, names::kAddIndividual);
     if (!made) return made;
-    FieldPtr name = made.made->addSubfield(std::string("NAME"), std::string("given name /surname/"));
+    FieldPtr name =
+        made.made->addSubfield(std::string("NAME"), std::string("given name /surname/"));
     name->addSubfield(std::string("SURN"), std::string("surname"));
     name->addSubfield(std::string("GIVN"), std::string("given name"));
     return made;

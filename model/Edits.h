@@ -90,8 +90,8 @@ Result attachSource(GCFile& store, GCField& line, const FieldPtr& source);
 
 // Image links (OBJE with FORM and FILE). `owner` is the record or one of its events; the
 // whole record is marked as changed.
-Result addImageLink(GCFile& store, GCField& record, const FieldPtr& owner,
-                    const std::string& path, const std::string& form);
+Result addImageLink(GCFile& store, GCField& record, const FieldPtr& owner, const std::string& path,
+                    const std::string& form);
 Result deleteImageLink(GCFile& store, GCField& parent, const FieldPtr& link);
 
 // Raw lines. Link lines (HUSB, WIFE, CHIL, FAMC, FAMS) are the family operations' business: the

@@ -1,9 +1,9 @@
 #include "HeaderCharset.h"
 
-#include "GedcomLine.h"
-
 #include <algorithm>
 #include <cstdint>
+
+#include "GedcomLine.h"
 
 namespace {
 

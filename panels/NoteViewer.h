@@ -2,8 +2,8 @@
 // The note editor: the NOTE lines of the shown record and of its events in an outline, the
 // selected note's text in a text view, add, delete and the note's source.
 //
-// The text is written back as the note's value and CONT lines (no CONC), when the user leaves
-// the text view, before the panel shows another record and before a save, close or quit. A
+// The text is written back through the model's note operation when the user leaves the text
+// view, before the panel shows another record and before a save, close or quit. A
 // NOTE line whose value is a label edits the NOTE record it names; the record keeps its label,
 // and its first text, held in its tag ("NOTE first text"), is edited as the first line.
 
@@ -44,7 +44,6 @@ public:
     void handleSelectSource() {}
     void changeSourceSheetDidEnd(QWidget& sheet, int returnCode) override;
     void textDidEndEditing();
-
 
     int numberOfChildrenOfItem(OutlineView& outlineView, const OutlineItem& item) override;
     OutlineItem child(OutlineView& outlineView, int index, const OutlineItem& item) override;

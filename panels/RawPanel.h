@@ -1,7 +1,8 @@
 #pragma once
 // The raw GEDCOM editor: the shown record's lines as an outline of tags and values, with a new
-// line and a delete button. Link lines (HUSB, WIFE, CHIL, FAMC, FAMS) can be neither changed nor
-// deleted here, and no edit may leave a line that the saved file could not hold as one line.
+// line and a delete button. The lines that link people and families can be neither changed nor
+// deleted here, and no edit may leave a line that the saved file could not hold as one line (the
+// model's raw-line operations refuse both).
 
 #include <QPushButton>
 #include <memory>

@@ -206,8 +206,9 @@ void eventViewerController::handleSelectEventType() {
     GCFile* store = shown_.store();
     if (record && store && !title.empty() && title != "Select event type") {
         edit::addEvent(*store, *record,
-                       title == "Other..." ? std::string("EVEN")
-                                           : KinloomUtil::sharedUtil().GEDCOMFromEventString(title));
+                       title == "Other..."
+                           ? std::string("EVEN")
+                           : KinloomUtil::sharedUtil().GEDCOMFromEventString(title));
         shown_.contentChanged();
     }
     Application::orderOut(addEventSheet.get());

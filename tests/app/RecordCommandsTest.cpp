@@ -3,8 +3,8 @@
 
 #include <QLineEdit>
 
-#include "ChangeJournal.h"
 #include "AppFixture.h"
+#include "ChangeJournal.h"
 #include "descOutlineController.h"
 #include "sourceTableDataSource.h"
 

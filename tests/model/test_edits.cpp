@@ -50,10 +50,10 @@ protected:
                 if (tag != "FAMS" && tag != "FAMC") continue;
                 const FamPtr fam = ged.famWithLabel(line->fieldValue());
                 if (!fam) continue;
-                const bool found =
-                    tag == "FAMC" ? fam->subfieldWithType("CHIL", p->fieldValue()) != nullptr
-                                  : (fam->subfieldWithType("HUSB", p->fieldValue()) ||
-                                     fam->subfieldWithType("WIFE", p->fieldValue()));
+                const bool found = tag == "FAMC"
+                                       ? fam->subfieldWithType("CHIL", p->fieldValue()) != nullptr
+                                       : (fam->subfieldWithType("HUSB", p->fieldValue()) ||
+                                          fam->subfieldWithType("WIFE", p->fieldValue()));
                 if (!found) return p->fieldValue() + " " + tag + " " + line->fieldValue();
             }
         return "";
@@ -81,20 +81,23 @@ TEST_F(EditTest, FamilyLinksStayTwoWayAndUndoGivesBackTheSpouses) {
     };
     const std::vector<Case> cases = {
         {"Change Husband",
-         [&](GCFile& g) { return edit::setSpouse(g, *family("@F1@"), edit::Spouse::Husband, person("@I4@")); },
+         [&](GCFile& g) {
+             return edit::setSpouse(g, *family("@F1@"), edit::Spouse::Husband, person("@I4@"));
+         },
          "@F1@", "0 @F1@ FAM\n1 HUSB @I4@\n1 WIFE @I1@\n1 CHIL @I3@\n", "@I2@",
          "0 @I2@ INDI\n1 NAME Bob /Ash/\n1 SEX M\n"},
         {"Change Wife",
-         [&](GCFile& g) { return edit::setSpouse(g, *family("@F2@"), edit::Spouse::Wife, person("@I1@")); },
+         [&](GCFile& g) {
+             return edit::setSpouse(g, *family("@F2@"), edit::Spouse::Wife, person("@I1@"));
+         },
          "@F2@", "0 @F2@ FAM\n1 WIFE @I1@\n", "@I1@",
          "0 @I1@ INDI\n1 NAME Ann /Ash/\n1 SEX F\n1 FAMS @F1@\n1 FAMS @F2@\n"},
-        {"Add Child",
-         [&](GCFile& g) { return edit::addChild(g, *family("@F1@"), person("@I4@")); },
+        {"Add Child", [&](GCFile& g) { return edit::addChild(g, *family("@F1@"), person("@I4@")); },
          "@F1@", "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 CHIL @I3@\n1 CHIL @I4@\n", "@I4@",
          "0 @I4@ INDI\n1 NAME Dan /Dee/\n1 SEX M\n1 FAMC @F1@\n"},
         {"Remove Child",
-         [&](GCFile& g) { return edit::removeChild(g, *family("@F1@"), person("@I3@")); },
-         "@F1@", "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n", "@I3@",
+         [&](GCFile& g) { return edit::removeChild(g, *family("@F1@"), person("@I3@")); }, "@F1@",
+         "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n", "@I3@",
          "0 @I3@ INDI\n1 NAME Cid /Ash/\n1 BIRT\n2 DATE 1 JAN 1900\n2 NOTE born \n"
          "3 CONC at home\n3 NOTE nested\n"},
     };
@@ -129,7 +132,8 @@ TEST_F(EditTest, RefusalsSayWhyAndChangeNothing) {
     const std::vector<Refusal> refusals = {
         {"a person of another file",
          [&](GCFile& g) {
-             return edit::setSpouse(g, *family("@F1@"), edit::Spouse::Wife, other.indiWithLabel("@I4@"));
+             return edit::setSpouse(g, *family("@F1@"), edit::Spouse::Wife,
+                                    other.indiWithLabel("@I4@"));
          },
          "not in this file"},
         {"a child twice",
@@ -140,8 +144,7 @@ TEST_F(EditTest, RefusalsSayWhyAndChangeNothing) {
          "not a child"},
         {"a sex other than M or F",
          [&](GCFile& g) { return edit::setSex(g, *person("@I1@"), "X"); }, "M or F"},
-        {"a taken label",
-         [&](GCFile& g) { return edit::addIndividual(g, "@F1@"); }, "taken"},
+        {"a taken label", [&](GCFile& g) { return edit::addIndividual(g, "@F1@"); }, "taken"},
         {"a record of another file",
          [&](GCFile& g) { return edit::deleteRecord(g, other.recordWithLabel("@I1@")); },
          "not in this file"},
@@ -152,7 +155,9 @@ TEST_F(EditTest, RefusalsSayWhyAndChangeNothing) {
          [&](GCFile& g) { return edit::setEventKind(g, *person("@I3@")->eventAtIndex(0), ""); },
          "needs a name"},
         {"deleting an event of another record",
-         [&](GCFile& g) { return edit::deleteEvent(g, *person("@I1@"), person("@I3@")->eventAtIndex(0)); },
+         [&](GCFile& g) {
+             return edit::deleteEvent(g, *person("@I1@"), person("@I3@")->eventAtIndex(0));
+         },
          "not in this record"},
         {"a note from a line it is not under",
          [&](GCFile& g) {
@@ -161,7 +166,9 @@ TEST_F(EditTest, RefusalsSayWhyAndChangeNothing) {
          },
          "not under this line"},
         {"a source of another file",
-         [&](GCFile& g) { return edit::attachSource(g, *person("@I1@"), other.recordWithLabel("@S1@")); },
+         [&](GCFile& g) {
+             return edit::attachSource(g, *person("@I1@"), other.recordWithLabel("@S1@"));
+         },
          "not in this file"},
         {"an emptied source line",
          [&](GCFile& g) { return edit::setSourceField(g, *g.recordWithLabel("@S1@"), "TITL", ""); },
@@ -183,17 +190,30 @@ TEST_F(EditTest, RawLinesRefuseWhatOneLineCannotHoldAndLinksToPeople) {
     const FieldPtr fams = person("@I1@")->subfieldWithType("FAMS");
     const std::vector<Refusal> refusals = {
         {"an empty tag", [&](GCFile& g) { return edit::setLineTag(g, *name, ""); }, "needs a tag"},
-        {"a tag with a blank", [&](GCFile& g) { return edit::setLineTag(g, *name, "A B"); }, "blank"},
+        {"a tag with a blank", [&](GCFile& g) { return edit::setLineTag(g, *name, "A B"); },
+         "blank"},
         {"a tag with a no-break space",
-         [&](GCFile& g) { return edit::setLineTag(g, *name, "A\xC2\xA0" "B"); }, "blank"},
-        {"a tag with a line break",
-         [&](GCFile& g) { return edit::setLineTag(g, *name, "A\nB"); }, "line break"},
+         [&](GCFile& g) {
+             return edit::setLineTag(g, *name,
+                                     "A\xC2\xA0"
+                                     "B");
+         },
+         "blank"},
+        {"a tag with a line break", [&](GCFile& g) { return edit::setLineTag(g, *name, "A\nB"); },
+         "line break"},
         {"a value with a line separator",
-         [&](GCFile& g) { return edit::setLineValue(g, *name, "a\xE2\x80\xA8" "b"); }, "line break"},
-        {"a link tag made by hand",
-         [&](GCFile& g) { return edit::setLineTag(g, *name, "FAMS"); }, "family panel"},
-        {"a link's value", [&](GCFile& g) { return edit::setLineValue(g, *fams, "@F2@"); }, "family panel"},
-        {"deleting a link", [&](GCFile& g) { return edit::deleteLine(g, *person("@I1@"), fams); }, "family panel"},
+         [&](GCFile& g) {
+             return edit::setLineValue(g, *name,
+                                       "a\xE2\x80\xA8"
+                                       "b");
+         },
+         "line break"},
+        {"a link tag made by hand", [&](GCFile& g) { return edit::setLineTag(g, *name, "FAMS"); },
+         "family panel"},
+        {"a link's value", [&](GCFile& g) { return edit::setLineValue(g, *fams, "@F2@"); },
+         "family panel"},
+        {"deleting a link", [&](GCFile& g) { return edit::deleteLine(g, *person("@I1@"), fams); },
+         "family panel"},
         {"deleting a line from elsewhere",
          [&](GCFile& g) { return edit::deleteLine(g, *person("@I2@"), name); }, "not under"},
     };
@@ -316,7 +336,8 @@ TEST_F(EditTest, ImageLinksUnderTheRecordOrAnEvent) {
     EXPECT_EQ(plain->dataForFile(), "1 OBJE \n2 FILE /p/scan.xyz\n");
     EXPECT_FALSE(edit::deleteImageLink(ged, *cid, link)) << "it sits under the birth";
     ASSERT_TRUE(edit::deleteImageLink(ged, *birth, link));
-    EXPECT_EQ(history->names(), (std::vector<std::string>{"Add Image", "Add Image", "Delete Image"}));
+    EXPECT_EQ(history->names(),
+              (std::vector<std::string>{"Add Image", "Add Image", "Delete Image"}));
 }
 
 TEST_F(EditTest, OuterScopeNamesOneStepForSeveralOperations) {

@@ -208,7 +208,8 @@ TEST(UndoHistory, EachStoreUndoesOnlyItsOwnEdits) {
     for (int round = 0; round < 3; ++round) {
         {
             Change change(a, "Edit A");
-            a.recordWithLabel("@I1@")->addSubfield(std::string("NOTE"), "a" + std::to_string(round));
+            a.recordWithLabel("@I1@")->addSubfield(std::string("NOTE"),
+                                                   "a" + std::to_string(round));
         }
         {
             Change change(b, "Edit B");
