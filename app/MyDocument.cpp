@@ -229,10 +229,16 @@ void MyDocument::handleContentChange(const ContentChange& change) {
     updateChangeCount(ChangeDone);
 }
 
+bool MyDocument::editInProgress() const {
+    // A merge waiting for an answer holds its step open; undo waits until it is closed.
+    const ChangeJournal* journal = ged_->journal();
+    return journal && journal->inScope();
+}
+
 void MyDocument::handleUndo() {
     commitEditing();  // a text being typed lands first, as a step of its own
     recordStep();
-    if (!undoStack_->canUndo()) return;
+    if (!undoStack_->canUndo() || editInProgress()) return;
     undoStack_->undo();
     // The stack moves its index after the step has run: the mark is read from it here.
     updateChangeCount(undoStack_->isClean() ? ChangeCleared : ChangeDone);
@@ -241,7 +247,7 @@ void MyDocument::handleUndo() {
 void MyDocument::handleRedo() {
     commitEditing();
     recordStep();
-    if (!undoStack_->canRedo()) return;
+    if (!undoStack_->canRedo() || editInProgress()) return;
     undoStack_->redo();
     updateChangeCount(undoStack_->isClean() ? ChangeCleared : ChangeDone);
 }

@@ -124,6 +124,8 @@ private:
     void detachViews();
     // Shows the current content in the lists, the outline and the panels.
     void refreshViews();
+    // Whether an edit's step is still open (a merge waiting for an answer).
+    bool editInProgress() const;
     // Hands over, as a step of its own, what changed outside any edit's scope (nothing, unless
     // something changed the store without an edit operation).
     void recordStep();

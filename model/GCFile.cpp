@@ -282,7 +282,7 @@ bool GCFile::isOfItsClass(const GCField& record) {
 FieldPtr GCFile::addRecord(FieldPtr record) {
     if (!record || !isOfItsClass(*record)) return nullptr;
     ListKind kind = listFor(record->fieldType());
-    if (ChangeJournal* journal = listJournal(); journal && journal->wantsPlaces()) {
+    if (ChangeJournal* journal = journal_.get(); journal && journal->wantsPlaces()) {
         settle(kind);
         withList(kind,
                  [&](auto& list) { journal->noteListChange(kind, true, list.size(), record); });
@@ -337,7 +337,7 @@ bool GCFile::takeOut(FieldPtr record, ListKind kind) {
     auto it = membership_.find(record.get());
     if (it == membership_.end() || it->second[kind] == 0) return false;
     if (--it->second[kind] == 0 && it->second == Counts{}) membership_.erase(it);
-    if (ChangeJournal* journal = listJournal(); journal && journal->wantsPlaces()) {
+    if (ChangeJournal* journal = journal_.get(); journal && journal->wantsPlaces()) {
         // An undo puts the record back at its place: find it, and take it out at once.
         settle(kind);
         withList(kind, [&](auto& list) {
@@ -393,10 +393,6 @@ void GCFile::replaceRecord(const FieldPtr& oldRecord, const FieldPtr& newRecord)
     forgetFamilyMembers();
 }
 
-ChangeJournal* GCFile::listJournal() const {
-    return journal_.get();
-}
-
 void GCFile::restorePlace(int list, bool insert, size_t place, const FieldPtr& record) {
     if (insert)
         insertAt(static_cast<ListKind>(list), place, record);
@@ -406,7 +402,7 @@ void GCFile::restorePlace(int list, bool insert, size_t place, const FieldPtr& r
 
 void GCFile::insertAt(ListKind kind, size_t place, const FieldPtr& record) {
     settle(kind);
-    ChangeJournal* journal = listJournal();
+    ChangeJournal* journal = journal_.get();
     withList(kind, [&](auto& list) {
         place = std::min(place, list.size());
         if (journal && journal->wantsPlaces()) journal->noteListChange(kind, true, place, record);
@@ -421,7 +417,7 @@ void GCFile::insertAt(ListKind kind, size_t place, const FieldPtr& record) {
 
 void GCFile::eraseAt(ListKind kind, size_t place, const FieldPtr& record) {
     settle(kind);
-    ChangeJournal* journal = listJournal();
+    ChangeJournal* journal = journal_.get();
     bool erased = false;
     withList(kind, [&](auto& list) {
         if (place >= list.size() || list[place].get() != record.get())
@@ -456,7 +452,7 @@ void GCFile::placesRestored(const std::vector<FieldPtr>& moved) {
 }
 
 void GCFile::restoreLists(const std::vector<std::vector<FieldPtr>>& lists) {
-    if (ChangeJournal* journal = listJournal()) journal->noteStore();
+    if (ChangeJournal* journal = journal_.get()) journal->noteStore();
     releaseRecords();
     auto cast = [](const std::vector<FieldPtr>& from, auto& to) {
         using Ptr = typename std::remove_reference_t<decltype(to)>::value_type;

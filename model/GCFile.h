@@ -150,8 +150,6 @@ private:
     // Tells the records of the lists, and every line under them, that they are no longer this
     // store's.
     void releaseRecords();
-    // The journal that wants this store's list changes now, or null.
-    ChangeJournal* listJournal() const;
     // Called by a field of this store's tree just before it changes.
     void fieldWillChange(GCField& field);
     // A record joins or leaves the lists: it and its lines join or leave the store's tree.

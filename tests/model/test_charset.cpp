@@ -47,6 +47,14 @@ TEST(DeclaredEncoding, Utf8MarkOrDeclarationRepairsStrayBytes) {
          {TextEncoding::Utf8, false},
          "aÃ bâ‚",
          "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME aÃ bâ‚\n0 TRLR\n"},
+        // The header rule splits a line as the reader does: a no-break space separates tokens.
+        {"declared after a no-break space",
+         "0 HEAD\n1\xC2\xA0"
+         "CHAR UTF-8\n" +
+             body,
+         {TextEncoding::Utf8, false},
+         "René é€/x/",
+         "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME René é€/x/\n0 TRLR\n"},
         {"nothing declared",
          "0 HEAD\n" + body,
          {TextEncoding::Windows1252, false},

@@ -39,6 +39,9 @@ TEST_F(UndoNamesTest, EachGestureNamesItsStepInTheEditMenu) {
     doc = open(kNamesText);
     ASSERT_TRUE(doc);
     const IndiPtr ann = doc->ged().indiWithLabel("@I1@");
+    std::vector<std::pair<ContentChange::Kind, FieldPtr>> told;
+    doc->contentNotifier().addObserver(
+        this, [&](const ContentChange& change) { told.emplace_back(change.kind, change.record); });
 
     // A cell of the people list, typed over.
     const int annRow = doc->indiDataSource()->indexOfIndi(ann);
@@ -67,6 +70,9 @@ TEST_F(UndoNamesTest, EachGestureNamesItsStepInTheEditMenu) {
     pick(*events->addEventMenu, "Birth");
     ASSERT_TRUE(ann->subfieldWithType("BIRT"));
     EXPECT_EQ(undoText(), "Undo Add Event");
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), std::make_pair(ContentChange::Kind::RecordChanged, FieldPtr(ann)))
+        << "the document tells its observers which record changed";
 
     // A note's text, typed and then left for the note list.
     show(notes->panel());
@@ -112,6 +118,8 @@ TEST_F(UndoNamesTest, EachGestureNamesItsStepInTheEditMenu) {
     QTest::keyClick(doc->indiTable, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(doc->ged().indiWithLabel("@I3_1@"), nullptr);
     EXPECT_EQ(undoText(), "Undo Delete Line");
+    EXPECT_EQ(told.back().first, ContentChange::Kind::Reloaded);
+    doc->contentNotifier().removeObserver(this);
 }
 
 }  // namespace
