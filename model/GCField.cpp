@@ -68,8 +68,12 @@ void GCField::willChange() {
     if (store_) store_->fieldWillChange(*this);
 }
 
+// Reading attaches every line of a file: the walks reuse one stack per thread.
 void GCField::attachTree(GCField& root, GCFile* store) {
-    std::vector<GCField*> pending{&root};
+    root.store_ = store;
+    if (root.subfields_.empty()) return;
+    thread_local std::vector<GCField*> pending;
+    pending.assign(1, &root);
     while (!pending.empty()) {
         GCField* f = pending.back();
         pending.pop_back();
@@ -81,7 +85,10 @@ void GCField::attachTree(GCField& root, GCFile* store) {
 
 void GCField::detachTree(GCField& root, const GCFile* from) {
     if (root.store_ != from) return;
-    std::vector<GCField*> pending{&root};
+    root.store_ = nullptr;
+    if (root.subfields_.empty()) return;
+    thread_local std::vector<GCField*> pending;
+    pending.assign(1, &root);
     while (!pending.empty()) {
         GCField* f = pending.back();
         pending.pop_back();

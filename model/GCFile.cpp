@@ -21,9 +21,35 @@ std::unique_ptr<GCFile> GCFile::emptyStore() {
     return std::unique_ptr<GCFile>(new GCFile(EmptyTag{}));
 }
 
+// The tree is torn down here in one walk that also lets go of the lines that outlive the store
+// (a panel holds them): those must not name it. What dies is taken apart with a stack of our own,
+// never by recursion.
 GCFile::~GCFile() {
     journal_.reset();
-    releaseRecords();
+    labelIndex_.clear();
+    std::vector<FieldPtr> pending;
+    pending.reserve(static_cast<size_t>(numRecords()));
+    auto take = [&pending](auto& list) {
+        for (auto& r : list) pending.push_back(std::move(r));
+        list.clear();
+    };
+    take(individuals_);
+    take(families_);
+    take(sources_);
+    take(other_fields_);
+    while (!pending.empty()) {
+        FieldPtr f = std::move(pending.back());
+        pending.pop_back();
+        if (f->store_ != this) continue;
+        f->record_ = false;
+        if (f.use_count() > 1) {
+            GCField::detachTree(*f, this);
+            continue;
+        }
+        f->store_ = nullptr;
+        for (FieldPtr& child : f->subfields_) pending.push_back(std::move(child));
+        f->subfields_.clear();
+    }
 }
 
 // A line that outlives the store (a panel holds it) must not name it.
