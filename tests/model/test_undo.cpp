@@ -237,6 +237,7 @@ TEST(UndoHistory, AChangeOutsideAnyScope) {
     TestHistory history(ged);
     const FieldPtr name = ged.recordWithLabel("@I1@")->subfieldWithType("NAME");
 #ifndef NDEBUG
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the store's tests may have run threads
     EXPECT_DEATH(name->setFieldValue(std::string("Loose /Change/")), "outside any Change scope");
 #else
     name->setFieldValue(std::string("Loose /Change/"));
