@@ -42,11 +42,7 @@ void ChangeJournal::beginScope(std::string_view name) {
 
 void ChangeJournal::endScope() {
     if (--depth_ > 0) return;
-    if (!open_->empty()) {
-        hand(takeOpen(std::exchange(scopeName_, std::string())));
-        return;
-    }
-    noted_.clear();
+    if (!open_->empty()) hand(takeOpen(std::exchange(scopeName_, std::string())));
 }
 
 bool ChangeJournal::hasLooseChanges() const {

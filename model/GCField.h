@@ -114,8 +114,7 @@ private:
     friend class GCFile;
     // Tells the store's journal, if any, that this field's own state is about to change.
     void willChange();
-    // Gives the subtree to a store (null: to none). Fields of another store's tree are left
-    // alone when `from` is given and differs.
+    // Gives the subtree to a store (null: to none); takes the lines of `from` out of it.
     static void attachTree(GCField& root, GCFile* store);
     static void detachTree(GCField& root, const GCFile* from);
     // The subfields become `fields`: the new ones join this field's store, the dropped ones
