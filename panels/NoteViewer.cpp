@@ -195,6 +195,8 @@ void NoteViewerController::handleDeleteNote() {
     const FieldPtr owner = panels::parentInOutline(*note_outline, row, record);
     if (GCFile* store = shown_.store()) edit::deleteNote(*store, *owner, note);
     note_outline->setFocus();
+    // No row stays highlighted: a second press removes nothing until the user picks a note.
+    note_outline->deselectAll();
     shown_.contentChanged();
     rebuild();
     syncSelection();

@@ -44,7 +44,11 @@ void RawPanelController::initNib() {
 
 void RawPanelController::setDataField(const FieldPtr& record) {
     // What is being typed belongs to the record shown until now.
-    if (record != shown_.record()) commitEditing();
+    // A row highlighted for one record is no row of another.
+    if (record != shown_.record()) {
+        commitEditing();
+        raw_outline->deselectAll();
+    }
     shown_.take(record);
     raw_panel->setWindowTitle(record ? QString::fromStdString(record->fieldValue())
                                      : QStringLiteral("GEDCOM"));
@@ -111,6 +115,8 @@ void RawPanelController::handleDeleteFieldButton() {
     // The parent is the row above with a lower level: the outline shows the line where it sits.
     const FieldPtr parent = panels::parentInOutline(*raw_outline, row, record);
     if (!line || !edit::deleteLine(*store, *parent, line)) return;
+    // No row stays highlighted: a second press removes nothing until the user picks a line.
+    raw_outline->deselectAll();
     raw_outline->reloadData();
     shown_.contentChanged();
 }

@@ -191,6 +191,8 @@ void eventViewerController::handleDeleteEvent() {
     const FieldPtr event = eventAt(eventTable->selectedRow());
     if (GCFile* store = shown_.store(); event && store)
         edit::deleteEvent(*store, *shown_.record(), event);
+    // No row stays highlighted: a second press removes nothing until the user picks an event.
+    eventTable->deselectAll();
     shown_.contentChanged();
 }
 

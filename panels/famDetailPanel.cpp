@@ -285,6 +285,8 @@ void famDetailPanelController::handleDeleteChild() {
     const std::vector<IndiPtr> children = fam->children(document->ged());
     if (row >= static_cast<int>(children.size())) return;
     edit::removeChild(document->ged(), *fam, children[static_cast<std::size_t>(row)]);
+    // No row stays highlighted: a second press removes nobody until the user picks a child.
+    childrenTable->deselectAll();
     document->handleContentChange(ContentChange::changed(fam));
 }
 
