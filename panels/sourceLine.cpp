@@ -31,7 +31,10 @@ RecordDocument* editableDocument(const FieldPtr& record) {
 bool attachChosenSource(const FieldPtr& record, int returnCode) {
     if (returnCode != ModalResponseOK) return false;
     RecordDocument* document = editableDocument(record);
-    const FieldPtr source = sourceSelectorController::sharedSelector().selectedSource();
+    // The row selected when OK was pressed, not one highlighted earlier and since deselected.
+    const FieldPtr source =
+        document ? sourceSelectorController::sharedSelector().chosenSource(document->ged())
+                 : nullptr;
     if (!document || !edit::attachSource(document->ged(), *record, source)) return false;
     document->handleContentChange(ContentChange::changed(record));
     return true;

@@ -22,8 +22,9 @@ std::string sourceLineText(const GCField* record, const GCFile* store);
 // when that is the front document; else null (closed, deleted, or behind another window).
 RecordDocument* editableDocument(const FieldPtr& record);
 
-// After the source chooser's sheet ended with `returnCode`: on OK, when the chooser's source
-// belongs to the store of `record`'s document and that document is in front, the record's first
+// After the source chooser's sheet ended with `returnCode`: on OK, when the row selected in the
+// chooser as OK was pressed is a source of the store of `record`'s document and that document is
+// in front, the record's first
 // SOUR line (appended when missing) takes the source's label and the document hears of the
 // change. Anything else (Cancel, no source, another document's source, one since removed)
 // changes nothing. Answers whether the record was changed.

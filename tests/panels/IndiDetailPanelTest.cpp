@@ -138,6 +138,20 @@ TEST_F(IndiDetailPanelTest, ASourceOfAnotherDocumentOrNoneIsNeverAttached) {
     chooseSource(-1, "OK");  // no row highlighted; the chooser still remembers @XS@
     EXPECT_EQ(doc->ged().indiWithLabel("@I1@")->valueOfSubfieldWithType("SOUR"), "@S1@");
     EXPECT_FALSE(doc->isDocumentEdited());
+
+    // Nor a source of this document highlighted earlier and no longer selected at OK: the
+    // reopened chooser highlights County clerk again, and a Ctrl+click takes the highlight away.
+    click(indiPanel->changeSourceButton);
+    chooseSource(1, "Cancel");
+    click(indiPanel->changeSourceButton);
+    TableView& sources = *sourceSelectorController::sharedSelector().sourceTable();
+    ASSERT_EQ(sources.selectedRow(), 1);
+    QTest::mouseClick(sources.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      sources.visualRect(sources.model()->index(1, 0)).center());
+    ASSERT_EQ(sources.selectedRow(), -1);
+    chooseSource(-1, "OK");
+    EXPECT_EQ(doc->ged().indiWithLabel("@I1@")->valueOfSubfieldWithType("SOUR"), "@S1@");
+    EXPECT_FALSE(doc->isDocumentEdited());
 }
 
 TEST_F(IndiDetailPanelTest, FollowsTheFrontDocumentAndClearsWhenItCloses) {
