@@ -55,6 +55,7 @@ void setUpTable(TableView* table, const QString& name) {
     table->setObjectName(name);
     table->setAlternatingRowColors(true);
     table->setTabKeyNavigation(false);
+    table->setKeepsSelectionOnEmptyClick(true);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
 }
 

@@ -242,6 +242,15 @@ void TableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
         dataSource_->setObjectValue(*this, edit->value, tableColumn(edit->column), edit->row);
 }
 
+void TableView::mousePressEvent(QMouseEvent* event) {
+    if (keepsSelection_ && !indexAt(event->position().toPoint()).isValid()) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
 void TableView::mouseDoubleClickEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     clickedRow_ = index.isValid() ? index.row() : -1;

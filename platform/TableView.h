@@ -120,8 +120,13 @@ public:
 
     TableModelAdapter& adapter() { return *adapter_; }
 
+    // A list whose highlighted row is the window's current record keeps it when a click lands
+    // below the last row (such a click would otherwise clear it and leave the record current).
+    void setKeepsSelectionOnEmptyClick(bool keeps) { keepsSelection_ = keeps; }
+
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
@@ -141,6 +146,7 @@ private:
     const TableColumn* highlighted_ = nullptr;
     int clickedRow_ = -1;
     bool quiet_ = false;  // selection changes made by the view itself are not reported
+    bool keepsSelection_ = false;
     // An editor's text, held until the editor is closed: the data source reloads the view,
     // which must not happen while the editor still belongs to it.
     struct PendingEdit {

@@ -69,3 +69,23 @@ TEST_F(ListsInWindowTest, EditingASurnameCellWritesTheNameAndMarksTheDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+// A click below the last row of a list leaves the current record's row highlighted: Delete, the
+// Edit menu and the panels act on the record the list shows as selected.
+TEST_F(ListsInWindowTest, AClickBelowTheLastRowKeepsTheCurrentRowHighlighted) {
+    for (TableView* table : {doc->indiTable, doc->famTable}) {
+        doc->mainTabView->setCurrentWidget(table->parentWidget());
+        const QRect first = table->visualRect(table->model()->index(0, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, first.center());
+        ASSERT_EQ(table->selectedRow(), 0);
+        const QPoint below(first.center().x(), table->viewport()->height() - 4);
+        ASSERT_FALSE(table->indexAt(below).isValid());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, below);
+        EXPECT_EQ(table->selectedRow(), 0) << table->objectName().toStdString();
+    }
+    EXPECT_EQ(labelOf(doc->currentIndi()), labelOf(doc->indiDataSource()->indiAtIndex(0)));
+}
+
+}  // namespace
