@@ -80,14 +80,18 @@ void ChangeJournal::noteField(GCField& f) {
     set.order_.push_back(static_cast<long>(set.fields_.size() - 1));
 }
 
-void ChangeJournal::noteStore() {
-    if (!accepts()) return;
+ChangeSet& ChangeJournal::stepNotingLists() {
     ChangeSet& set = *open_;
-    if (set.listsWhole_) return;
     if (!set.listsNoted_) {
         set.listsNoted_ = true;
         set.order_.push_back(-1);
     }
+    return set;
+}
+
+void ChangeJournal::noteStore() {
+    if (!accepts() || open_->listsWhole_) return;
+    ChangeSet& set = stepNotingLists();
     // The lists as they were when the step began: the lists now, with the step's changes undone.
     std::vector<std::vector<FieldPtr>> lists = store_.listsAsFields();
     for (auto c = set.listChanges_.rbegin(); c != set.listChanges_.rend(); ++c) {
@@ -111,14 +115,9 @@ bool ChangeJournal::wantsPlaces() {
 }
 
 void ChangeJournal::noteListChange(int list, bool inserted, size_t place, FieldPtr record) {
-    if (!accepts()) return;
-    ChangeSet& set = *open_;
-    if (set.listsWhole_) return;
-    if (!set.listsNoted_) {
-        set.listsNoted_ = true;
-        set.order_.push_back(-1);
-    }
-    set.listChanges_.push_back(ChangeSet::ListChange{list, inserted, place, std::move(record)});
+    if (!accepts() || open_->listsWhole_) return;
+    stepNotingLists().listChanges_.push_back(
+        ChangeSet::ListChange{list, inserted, place, std::move(record)});
 }
 
 std::shared_ptr<ChangeSet> ChangeJournal::revert(ChangeSet& step) {

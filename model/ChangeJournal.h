@@ -85,8 +85,8 @@ private:
     std::shared_ptr<ChangeSet> takeOpen(std::string name);
     // The step that a revert of `step` records.
     std::shared_ptr<ChangeSet> revert(ChangeSet& step);
-    struct StoreState;
-    StoreState& storeState();
+    // The open step, with its place in the order of what it remembers taken for the lists.
+    ChangeSet& stepNotingLists();
 
     GCFile& store_;
     std::unique_ptr<ChangeSet> open_;

@@ -68,34 +68,30 @@ void GCField::willChange() {
     if (store_) store_->fieldWillChange(*this);
 }
 
-// Reading attaches every line of a file: the walks reuse one stack per thread.
-void GCField::attachTree(GCField& root, GCFile* store) {
-    root.store_ = store;
+// Gives the root, and the lines below it that `takes` picks, to the store `to`. Reading attaches
+// every line of a file: the walks reuse one stack per thread.
+template <class Takes>
+void GCField::retagTree(GCField& root, GCFile* to, Takes takes) {
+    root.store_ = to;
     if (root.subfields_.empty()) return;
     thread_local std::vector<GCField*> pending;
     pending.assign(1, &root);
     while (!pending.empty()) {
         GCField* f = pending.back();
         pending.pop_back();
-        f->store_ = store;
+        f->store_ = to;
         for (const FieldPtr& child : f->subfields_)
-            if (child->store_ != store) pending.push_back(child.get());
+            if (takes(*child)) pending.push_back(child.get());
     }
+}
+
+void GCField::attachTree(GCField& root, GCFile* store) {
+    retagTree(root, store, [store](const GCField& line) { return line.store_ != store; });
 }
 
 void GCField::detachTree(GCField& root, const GCFile* from) {
     if (root.store_ != from) return;
-    root.store_ = nullptr;
-    if (root.subfields_.empty()) return;
-    thread_local std::vector<GCField*> pending;
-    pending.assign(1, &root);
-    while (!pending.empty()) {
-        GCField* f = pending.back();
-        pending.pop_back();
-        f->store_ = nullptr;
-        for (const FieldPtr& child : f->subfields_)
-            if (child->store_ == from) pending.push_back(child.get());
-    }
+    retagTree(root, nullptr, [from](const GCField& line) { return line.store_ == from; });
 }
 
 void GCField::adoptSubfields(std::vector<FieldPtr> fields) {

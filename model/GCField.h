@@ -117,6 +117,8 @@ private:
     // Gives the subtree to a store (null: to none); takes the lines of `from` out of it.
     static void attachTree(GCField& root, GCFile* store);
     static void detachTree(GCField& root, const GCFile* from);
+    template <class Takes>
+    static void retagTree(GCField& root, GCFile* to, Takes takes);
     // The subfields become `fields`: the new ones join this field's store, the dropped ones
     // leave it.
     void adoptSubfields(std::vector<FieldPtr> fields);

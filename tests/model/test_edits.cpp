@@ -24,6 +24,12 @@ const char* kFamily =
     "0 @S1@ SOUR\n1 TITL Book\n1 TEXT old\n2 CONT text\n"
     "0 @N1@ NOTE first\n1 CONT second\n";
 
+struct Refusal {
+    const char* what;
+    std::function<edit::Result(GCFile&)> edit;
+    const char* reason;  // a part of the reason
+};
+
 class EditTest : public ::testing::Test {
 protected:
     EditTest() {
@@ -59,15 +65,22 @@ protected:
         return "";
     }
 
+    // Each edit is refused with its reason, and changes nothing: no line, no step.
+    void expectRefused(const std::vector<Refusal>& refusals) {
+        for (const Refusal& r : refusals) {
+            SCOPED_TRACE(r.what);
+            const std::string before = ged.fileText();
+            const edit::Result result = r.edit(ged);
+            EXPECT_FALSE(result);
+            EXPECT_NE(result.reason.find(r.reason), std::string::npos) << result.reason;
+            EXPECT_EQ(ged.fileText(), before);
+            EXPECT_TRUE(history->done.empty());
+        }
+    }
+
     std::unique_ptr<GCFile> store = GCFile::emptyStore();
     GCFile& ged = *store;
     std::unique_ptr<TestHistory> history;
-};
-
-struct Refusal {
-    const char* what;
-    std::function<edit::Result(GCFile&)> edit;
-    const char* reason;  // a part of the reason
 };
 
 TEST_F(EditTest, FamilyLinksStayTwoWayAndUndoGivesBackTheSpouses) {
@@ -174,15 +187,7 @@ TEST_F(EditTest, RefusalsSayWhyAndChangeNothing) {
          [&](GCFile& g) { return edit::setSourceField(g, *g.recordWithLabel("@S1@"), "TITL", ""); },
          "not cleared"},
     };
-    for (const Refusal& r : refusals) {
-        SCOPED_TRACE(r.what);
-        const std::string before = ged.fileText();
-        const edit::Result result = r.edit(ged);
-        EXPECT_FALSE(result);
-        EXPECT_NE(result.reason.find(r.reason), std::string::npos) << result.reason;
-        EXPECT_EQ(ged.fileText(), before);
-        EXPECT_TRUE(history->done.empty());
-    }
+    expectRefused(refusals);
 }
 
 TEST_F(EditTest, RawLinesRefuseWhatOneLineCannotHoldAndLinksToPeople) {
@@ -217,15 +222,7 @@ TEST_F(EditTest, RawLinesRefuseWhatOneLineCannotHoldAndLinksToPeople) {
         {"deleting a line from elsewhere",
          [&](GCFile& g) { return edit::deleteLine(g, *person("@I2@"), name); }, "not under"},
     };
-    for (const Refusal& r : refusals) {
-        SCOPED_TRACE(r.what);
-        const std::string before = ged.fileText();
-        const edit::Result result = r.edit(ged);
-        EXPECT_FALSE(result);
-        EXPECT_NE(result.reason.find(r.reason), std::string::npos) << result.reason;
-        EXPECT_EQ(ged.fileText(), before);
-    }
-    EXPECT_TRUE(history->done.empty());
+    expectRefused(refusals);
 
     const FieldPtr line = edit::addLine(ged, name).made;
     ASSERT_TRUE(edit::setLineTag(ged, *line, "_NICK"));
