@@ -4,11 +4,10 @@
 #include <QTimer>
 
 #include "DocumentController.h"
-#include "IndiAndFamPanels.h"
 #include "MyDocument.h"
 #include "PanelShortcuts.h"
+#include "Panels.h"
 #include "PrefsController.h"
-#include "RecordEditorPanels.h"
 #include "UserDefaults.h"
 
 AppController& AppController::shared() {
@@ -39,8 +38,7 @@ void AppController::recordPanels() {
 
 void AppController::applicationDidFinishLaunching() {
     registerDefaults();
-    registerRecordEditorPanels();
-    registerIndiAndFamPanels();
+    registerPanels();
     installPanelShortcuts();
     restorePanels();
     auto& documents = DocumentController::sharedDocumentController();

@@ -42,12 +42,8 @@ public:
 
     // Panels.
     void handleShowPrefs();
-    void handleShowGEDCOM() { PanelHub::shared().toggle(PanelKind::RawPanel); }
-    void handleShowIndiDetail() { PanelHub::shared().toggle(PanelKind::IndiDetail); }
-    void handleShowFamDetail() { PanelHub::shared().toggle(PanelKind::FamDetail); }
-    void handleShowImageViewer() { PanelHub::shared().toggle(PanelKind::ImageViewer); }
-    void handleShowEventViewer() { PanelHub::shared().toggle(PanelKind::EventViewer); }
-    void handleShowNoteViewer() { PanelHub::shared().toggle(PanelKind::NoteViewer); }
+    // Shows the panel, or hides it when it is shown.
+    void handleShowPanel(PanelKind kind) { PanelHub::shared().toggle(kind); }
 
     // Forwarded to the front document.
     void handleDescendantsGEDCOM();

@@ -289,6 +289,8 @@ void MyDocument::refreshViews() {
         panels.followRecord(*this, currentIndi_);
     else if (front && tab == 1)
         panels.followRecord(*this, currentFam_);
+    // On the other tabs a panel may still show a record that has just been deleted or undone.
+    panels.documentChanged(*this);
 
     writeCounters();
 }
@@ -315,6 +317,12 @@ void MyDocument::handleSelectFam() {
     if (!isFront()) return;
     PanelHub::shared().updateWithFam(*this, fam);
     PanelHub::shared().followRecord(*this, fam);
+}
+
+void MyDocument::handleSelectTab() {
+    if (!mainTabView || !isFront()) return;
+    const int tab = mainTabView->currentIndex();
+    if (tab == 0 || tab == 1) PanelHub::shared().followRecord(*this, followedRecord());
 }
 
 FieldPtr MyDocument::followedRecord() const {

@@ -58,6 +58,9 @@ public:
     void handleContentChange(const ContentChange& change) override;
     void handleSelectIndi() override;
     void handleSelectFam() override;
+    // Another tab was chosen: the individuals and families tabs give their current record to
+    // the panels that follow one, at once.
+    void handleSelectTab();
     void handleAddIndi();
     void handleAddFam();
     void handleAddSource();

@@ -156,6 +156,8 @@ void loadMyDocumentWindow(MyDocument& doc, DocumentWindow& window) {
     QWidget::setTabOrder(doc.famTable, doc.famSearchField);
 
     window.setCentralWidget(tabs);
+    QObject::connect(tabs, &QTabWidget::currentChanged, &window,
+                     [&doc](int) { doc.handleSelectTab(); });
 
     // The file's character set, for every encoding the program reads.
     doc.encodingText = new QLabel;

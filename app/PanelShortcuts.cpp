@@ -5,13 +5,15 @@
 #include <QShortcut>
 #include <QWidget>
 
+#include "CommandTable.h"
 #include "FloatingPanel.h"
 #include "MyDocument.h"
 
 namespace {
 
-// Gives each panel its shortcuts the first time it is shown. They are window shortcuts,
-// so a text editor in the panel keeps its own undo while it has the focus.
+// Gives each panel the keys of the command table the first time it is shown. They are window
+// shortcuts, so a text editor in the panel keeps its own keys (undo, select all) while it has
+// the focus and can use them.
 class PanelShortcutInstaller : public QObject {
 public:
     using QObject::QObject;
@@ -22,22 +24,16 @@ protected:
         auto* window = qobject_cast<FloatingPanel*>(watched);
         if (!window || window->property("kinloomPanelShortcuts").toBool()) return false;
         window->setProperty("kinloomPanelShortcuts", true);
-        add(window, QKeySequence(tr("Ctrl+Z")), [](MyDocument& d) { d.handleUndo(); });
-        add(window, QKeySequence(tr("Ctrl+Shift+Z")), [](MyDocument& d) { d.handleRedo(); });
-        add(window, QKeySequence(tr("Ctrl+Y")), [](MyDocument& d) { d.handleRedo(); });
-        add(window, QKeySequence(tr("Ctrl+S")), [](MyDocument& d) { d.saveDocument(); });
-        add(window, QKeySequence(tr("Ctrl+W")), [](MyDocument& d) { d.close(); });
+        for (const Command& command : commandTable())
+            for (const QKeySequence& keys : command.keys) {
+                auto* shortcut = new QShortcut(keys, window);
+                shortcut->setContext(Qt::WindowShortcut);
+                QObject::connect(shortcut, &QShortcut::activated, window, [&command] {
+                    MyDocument* document = MyDocument::current();
+                    if (command.isEnabled(document)) command.run(document);
+                });
+            }
         return false;
-    }
-
-private:
-    template <class F>
-    static void add(QWidget* window, const QKeySequence& keys, F command) {
-        auto* shortcut = new QShortcut(keys, window);
-        shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, window, [command] {
-            if (MyDocument* document = MyDocument::current()) command(*document);
-        });
     }
 };
 

@@ -8,8 +8,10 @@ std::size_t slot(PanelKind kind) {
     return static_cast<std::size_t>(kind);
 }
 
-constexpr PanelKind kFollowing[] = {PanelKind::ImageViewer, PanelKind::RawPanel,
-                                    PanelKind::EventViewer, PanelKind::NoteViewer};
+bool holds(const RecordDocument* from, const FieldPtr& record) {
+    return from && const_cast<RecordDocument*>(from)->ged().holdsRecord(record);
+}
+
 }  // namespace
 
 PanelHub& PanelHub::shared() {
@@ -18,27 +20,13 @@ PanelHub& PanelHub::shared() {
 }
 
 const char* PanelHub::visibilityKey(PanelKind kind) {
-    switch (kind) {
-        case PanelKind::IndiDetail:
-            return "IndiPanelIsVisible";
-        case PanelKind::FamDetail:
-            return "FamPanelIsVisible";
-        case PanelKind::EventViewer:
-            return "EventPanelIsVisible";
-        case PanelKind::NoteViewer:
-            return "NotePanelIsVisible";
-        case PanelKind::ImageViewer:
-            return "ImagePanelIsVisible";
-        case PanelKind::RawPanel:
-            return "RawPanelIsVisible";
-    }
-    return "";
+    return describe(kind).settingsKey;
 }
 
 void PanelHub::setAccessor(PanelKind kind, Accessor accessor) {
     accessors_[slot(kind)] = std::move(accessor);
     made_[slot(kind)] = false;
-    from_[slot(kind)] = nullptr;
+    shown_[slot(kind)] = {};
 }
 
 bool PanelHub::exists(PanelKind kind) const {
@@ -61,42 +49,41 @@ bool PanelHub::isVisible(PanelKind kind) {
     return p && p->panel().isPanelVisible();
 }
 
-void PanelHub::give(PanelKind kind, const RecordDocument* from, const FieldPtr& record) {
+void PanelHub::give(PanelKind kind, const RecordDocument* from, const FieldPtr& given) {
     RecordPanel* p = panel(kind);
     if (!p) return;
-    from_[slot(kind)] = record ? from : nullptr;
-    switch (kind) {
-        case PanelKind::IndiDetail:
-            p->updateWithIndi(std::dynamic_pointer_cast<INDI>(record));
-            break;
-        case PanelKind::FamDetail:
-            p->updateWithFam(std::dynamic_pointer_cast<FAM>(record));
-            break;
-        case PanelKind::ImageViewer:
-            p->setRecord(record);
-            break;
-        case PanelKind::RawPanel:
-            p->setDataField(record);
-            break;
-        case PanelKind::EventViewer:
-            p->updateWithRecord(record);
-            break;
-        case PanelKind::NoteViewer:
-            p->setField(record);
-            break;
+    Shown& shown = shown_[slot(kind)];
+    // A record that left its store (deleted) is not shown: an edit of it would never be saved.
+    FieldPtr record = given;
+    if (record && from && !holds(from, record)) {
+        shown.withdrawn = record;
+        shown.withdrawnFrom = from;
+        record = nullptr;
+    } else {
+        shown.withdrawn = nullptr;
+        shown.withdrawnFrom = nullptr;
     }
+    shown.from = record ? from : nullptr;
+    shown.record = record;
+    p->show(shown.from, record);
+}
+
+void PanelHub::giveFollowing(PanelFollows follows, const RecordDocument& from,
+                             const FieldPtr& record) {
+    for (const PanelDescriptor& d : kPanels)
+        if (d.follows == follows) give(d.kind, &from, record);
 }
 
 void PanelHub::updateWithIndi(const RecordDocument& from, const IndiPtr& indi) {
-    give(PanelKind::IndiDetail, &from, indi);
+    giveFollowing(PanelFollows::Individual, from, indi);
 }
 
 void PanelHub::updateWithFam(const RecordDocument& from, const FamPtr& fam) {
-    give(PanelKind::FamDetail, &from, fam);
+    giveFollowing(PanelFollows::Family, from, fam);
 }
 
 void PanelHub::followRecord(const RecordDocument& from, const FieldPtr& record) {
-    for (PanelKind kind : kFollowing) give(kind, &from, record);
+    giveFollowing(PanelFollows::Record, from, record);
 }
 
 void PanelHub::documentBecameFront(const RecordDocument& document) {
@@ -107,15 +94,26 @@ void PanelHub::documentBecameFront(const RecordDocument& document) {
 
 void PanelHub::documentClosing(const RecordDocument& document) {
     // Only panels that show one of its records: the others keep what they show.
-    constexpr PanelKind order[] = {PanelKind::IndiDetail,  PanelKind::FamDetail,
-                                   PanelKind::ImageViewer, PanelKind::RawPanel,
-                                   PanelKind::EventViewer, PanelKind::NoteViewer};
-    for (PanelKind kind : order)
-        if (from_[slot(kind)] == &document) give(kind, nullptr, nullptr);
+    for (PanelKind kind : kAllPanelKinds) {
+        Shown& shown = shown_[slot(kind)];
+        if (shown.from == &document) give(kind, nullptr, nullptr);
+        if (shown.withdrawnFrom == &document) shown = {};
+    }
+}
+
+void PanelHub::documentChanged(const RecordDocument& document) {
+    for (PanelKind kind : kAllPanelKinds) {
+        const Shown& shown = shown_[slot(kind)];
+        if (shown.from == &document && shown.record && !holds(&document, shown.record))
+            give(kind, &document, FieldPtr(shown.record));
+        else if (!shown.record && shown.withdrawnFrom == &document &&
+                 holds(&document, shown.withdrawn))
+            give(kind, &document, FieldPtr(shown.withdrawn));
+    }
 }
 
 const RecordDocument* PanelHub::shownFrom(PanelKind kind) const {
-    const RecordDocument* from = from_[slot(kind)];
+    const RecordDocument* from = shown_[slot(kind)].from;
     return RecordDocument::isOpen(from) ? from : nullptr;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The one place where documents reach the shared floating record panels.
 //
-//   RecordDocument --current records--> PanelHub --hooks--> the six shared panels (made on first
-//   use) the application --toggle / isVisible / visibility keys--> PanelHub
+//   RecordDocument --current records--> PanelHub --show--> the shared panels (made on first use)
+//   the application --toggle / isVisible / visibility keys--> PanelHub
 //
-// The application puts each panel's shared accessor in place at launch; a kind without an
-// accessor has no panel: the calls for it do nothing and it reads as not visible. The hub
+// The panels are the rows of kPanels (RecordPanel.h). The application puts each panel's shared
+// accessor in place at launch; a kind without an accessor has no panel: the calls for it do
+// nothing and it reads as not visible. The hub
 // remembers which document gave each panel its record, so that a closing document takes back
 // what it gave and nothing of a closed document stays on screen.
 
@@ -35,12 +36,11 @@ public:
     // Asking makes the panel, as the quit's bookkeeping expects; a kind without panel is hidden.
     bool isVisible(PanelKind kind);
 
-    // The individual detail panel.
+    // The panels that follow the current individual.
     void updateWithIndi(const RecordDocument& from, const IndiPtr& indi);
-    // The family detail panel.
+    // The panels that follow the current family.
     void updateWithFam(const RecordDocument& from, const FamPtr& fam);
-    // The four panels that follow whichever record is current, in this order: image viewer,
-    // raw GEDCOM editor, event editor, note editor.
+    // The panels that follow the record of the selected tab.
     void followRecord(const RecordDocument& from, const FieldPtr& record);
 
     // `document` became the front document: the panels get its current records, as a
@@ -48,6 +48,10 @@ public:
     void documentBecameFront(const RecordDocument& document);
     // `document` is closing: every panel showing one of its records shows nothing.
     void documentClosing(const RecordDocument& document);
+    // `document`'s records changed: a panel showing one of its records that left the store
+    // shows nothing, and a record taken away so comes back to its panel once it is back in
+    // the store (an undone delete).
+    void documentChanged(const RecordDocument& document);
     // The document whose record the panel was given last, while it is open; else null.
     const RecordDocument* shownFrom(PanelKind kind) const;
     // Every panel made so far writes the text being typed into it.
@@ -57,7 +61,15 @@ private:
     PanelHub() = default;
     // Hands `record` (null: nothing) to the panel of `kind` through its hook.
     void give(PanelKind kind, const RecordDocument* from, const FieldPtr& record);
+    void giveFollowing(PanelFollows follows, const RecordDocument& from, const FieldPtr& record);
+    struct Shown {
+        const RecordDocument* from = nullptr;
+        FieldPtr record;
+        // A record that left its store while shown, and the document it belongs to.
+        FieldPtr withdrawn;
+        const RecordDocument* withdrawnFrom = nullptr;
+    };
     std::array<Accessor, kAllPanelKinds.size()> accessors_;
-    std::array<const RecordDocument*, kAllPanelKinds.size()> from_{};
+    std::array<Shown, kAllPanelKinds.size()> shown_{};
     std::array<bool, kAllPanelKinds.size()> made_{};
 };

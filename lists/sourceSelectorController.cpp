@@ -56,6 +56,9 @@ void sourceSelectorController::initNib() {
     QObject::connect(cancelButton_, &QPushButton::clicked, [this] { handleCancel(); });
     sourceTable_->setDelegate(this);
     sourceTable_->setDataSource(this);
+    addSheetKeys(
+        *panel_, [this] { handleOK(); }, [this] { handleCancel(); });
+    showChoosable();
     sourceTable_->setFocus();
 }
 
@@ -68,6 +71,7 @@ GCFile* sourceSelectorController::store() const {
 bool sourceSelectorController::beginSheet(QWidget* window, SourceSheetDelegate& opener) {
     // The front document may have changed since the last content change.
     sourceTable_->reloadData();
+    showChoosable();
     QPointer<QWidget> sheet = panel_;
     return Application::sharedApplication().beginSheet(panel_, window, [sheet, &opener](int code) {
         if (sheet) opener.changeSourceSheetDidEnd(*sheet, code);
@@ -76,10 +80,17 @@ bool sourceSelectorController::beginSheet(QWidget* window, SourceSheetDelegate& 
 
 void sourceSelectorController::refresh() {
     sourceTable_->reloadData();
+    showChoosable();
+}
+
+void sourceSelectorController::showChoosable() {
+    okButton_->setEnabled(sourceAt(sourceTable_->selectedRow()) != nullptr);
 }
 
 void sourceSelectorController::handleOK() {
+    // With no source highlighted there is nothing to choose: the sheet stays up.
     chosen_ = sourceAt(sourceTable_->selectedRow());
+    if (!chosen_) return;
     Application::sharedApplication().endSheet(panel_, ModalResponseOK);
     Application::orderOut(panel_);
 }
@@ -114,6 +125,7 @@ ObjectValue sourceSelectorController::objectValueForTableColumn(TableView&,
 }
 
 void sourceSelectorController::selectionDidChange(TableView& tableView) {
+    showChoosable();
     FieldPtr source = sourceAt(tableView.selectedRow());
     if (!source) return;
     currentSource_ = source;

@@ -52,7 +52,8 @@ public:
     // source the user did not choose.
     FieldPtr chosenSource(const GCFile& store) const;
     void refresh();
-    // Both end the sheet; only OK's code lets the opener attach the source.
+    // Both end the sheet (OK only with a source highlighted); only OK's code lets the opener
+    // attach the source. In the sheet, Return is OK and Escape is Cancel.
     void handleOK();
     void handleCancel();
 
@@ -70,6 +71,8 @@ private:
     void initNib();
     GCFile* store() const;
     FieldPtr sourceAt(int row) const;
+    // OK is enabled while a source is highlighted.
+    void showChoosable();
 
     GCFile* ged_;
     QPointer<QWidget> panel_;

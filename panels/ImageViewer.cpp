@@ -80,6 +80,7 @@ void ImageViewerController::awakeFromNib() {
 void ImageViewerController::setRecord(const FieldPtr& record) {
     shown_.take(record);
     sourceSheet_.panelFollowed();
+    addImage_.follow(shown_.document(), shown_.record());
     updateViewContent();
     imageOutline->setFocus();
     if (imageOutline->numberOfRows() > 0)
@@ -146,6 +147,7 @@ void ImageViewerController::selectionDidChange(OutlineView&) {
                                     : "No source");
     buttonPlus->setEnabled(!item || item->isEvent());
     buttonMinus->setEnabled(link);
+    sourceButton->setEnabled(link);
     imagePreview->setImage(Image());
     const auto file = item ? item->valueOfSubfieldWithType("FILE") : std::nullopt;
     if (file)
@@ -202,27 +204,33 @@ void ImageViewerController::buttonPlusHasBeenClicked() {
 }
 
 void ImageViewerController::showAddImagePanel() {
+    if (addImage_.isOpen() || !shown_.record()) return;
     auto panel = OpenPanel::openPanel();
     panel->setAllowsMultipleSelection(false);
     panel->setCanChooseFiles(true);
     panel->setCanChooseDirectories(false);
+    // The link goes under the event selected now, or the record itself.
+    addImage_.open(shown_.document(), shown_.record(), selectedItem(),
+                   [weak = std::weak_ptr<OpenPanel>(panel)] {
+                       if (auto open = weak.lock()) open->cancel();
+                   });
     panel->beginSheetForDirectory(
         homeDirectory(), "", imageFileTypes(), window.get(),
         [this](FilePanel& p, int code) { addImagePanelDidClose(p, code); });
 }
 
 void ImageViewerController::addImagePanelDidClose(FilePanel& panel, int returnCode) {
-    const FieldPtr record = shown_.record();
-    const FieldPtr item = selectedItem();
-    GCFile* store = shown_.store();
-    FieldPtr link, owner;
-    if (returnCode == ModalResponseOK && record && store && !panel.filename().empty() &&
-        (!item || item->isEvent())) {
+    const FieldPtr record = addImage_.record();
+    const FieldPtr owner = addImage_.line() ? addImage_.line() : record;
+    GCFile* store = addImage_.end();
+    FieldPtr link;
+    if (returnCode == ModalResponseOK && store && !panel.filename().empty()) {
         const std::string path = panel.filename();
-        owner = item ? item : record;
         link = edit::addImageLink(*store, *record, owner, path, formForPath(path)).made;
         shown_.contentChanged();
     }
+    // Cancelled because the panel moved on: what it shows now keeps its own selection.
+    if (record != shown_.record()) return;
     updateViewContent();
     imageOutline->setFocus();
     // The new link is selected wherever it is listed; after Cancel, the last row.
@@ -245,12 +253,13 @@ void ImageViewerController::buttonMinusHasBeenClicked() {
 }
 
 void ImageViewerController::handleChangeSource() {
-    sourceSheet_.begin(window.get(), *this);
+    const FieldPtr item = selectedItem();
+    if (item && isLink(*item)) sourceSheet_.begin(window.get(), *this, item);
 }
 
 void ImageViewerController::changeSourceSheetDidEnd(QWidget&, int) {
     const FieldPtr source = sourceSheet_.chosen();
-    const FieldPtr item = selectedItem();
+    const FieldPtr item = sourceSheet_.line();
     GCFile* store = shown_.store();
     if (!source || !item || !isLink(*item) || !store) return;
     edit::attachSource(*store, *item, source);

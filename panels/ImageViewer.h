@@ -32,7 +32,8 @@ public:
     void toggle() { window->toggle(); }
     bool isVisible() const { return window->isPanelVisible(); }
 
-    void setRecord(const FieldPtr& record) override;
+    void setRecord(const FieldPtr& record);
+    void show(const RecordDocument*, const FieldPtr& record) override { setRecord(record); }
     const FieldPtr& record() const { return shown_.record(); }
     void updateViewContent();
 
@@ -83,6 +84,7 @@ private:
 
     panels::ShownRecord shown_{PanelKind::ImageViewer};
     panels::SourceSheet sourceSheet_{shown_};
+    panels::SheetTarget addImage_;
     std::vector<FieldPtr> events;
     Thumbnails thumbnails_;
     LatestImageReader previewReader_;

@@ -134,6 +134,9 @@ void NoteViewerController::showNote(const FieldPtr& note, bool record) {
     currentNote_ = note;
     currentIsRecord_ = note && record;
     noteText->setString(note ? edit::noteText(*note, currentIsRecord_) : "");
+    // Text typed with no note selected would belong to nothing.
+    noteText->setReadOnly(!note);
+    noteText->setPlaceholderText(note ? QString() : QStringLiteral("No note selected"));
     sourceText->setStringValue(panels::sourceLineText(note.get(), shown_.store()));
 }
 
@@ -156,16 +159,17 @@ void NoteViewerController::selectionDidChange(OutlineView&) {
     }
     buttonPlus->setEnabled(!item || item->isEvent());
     buttonMinus->setEnabled(item && isNote(*item));
+    sourceButton->setEnabled(item && isNote(*item));
 }
 
 void NoteViewerController::textDidEndEditing() {
     GCFile* store = shown_.store();
-    if (const FieldPtr note = currentNote_; note && store) {
-        if (currentIsRecord_)
-            edit::setNoteRecordText(*store, *note, noteText->string());
-        else
-            edit::setNoteText(*store, *note, noteText->string());
-    }
+    const FieldPtr note = currentNote_;
+    if (!note || !store) return;
+    const edit::Result done = currentIsRecord_
+                                  ? edit::setNoteRecordText(*store, *note, noteText->string())
+                                  : edit::setNoteText(*store, *note, noteText->string());
+    if (!done) return;
     note_outline->reloadData();
     shown_.contentChanged();
 }
@@ -203,12 +207,13 @@ void NoteViewerController::handleDeleteNote() {
 }
 
 void NoteViewerController::handleChangeSource() {
-    sourceSheet_.begin(panel_.get(), *this);
+    const FieldPtr item = selectedItem();
+    if (item && isNote(*item)) sourceSheet_.begin(panel_.get(), *this, item);
 }
 
 void NoteViewerController::changeSourceSheetDidEnd(QWidget&, int) {
     const FieldPtr source = sourceSheet_.chosen();
-    const FieldPtr item = selectedItem();
+    const FieldPtr item = sourceSheet_.line();
     GCFile* store = shown_.store();
     if (!source || !item || !isNote(*item) || !store) return;
     edit::attachSource(*store, *item, source);

@@ -33,7 +33,8 @@ public:
     void toggle() { panel_->toggle(); }
     bool isVisible() const { return panel_->isPanelVisible(); }
 
-    void setField(const FieldPtr& record) override;
+    void setField(const FieldPtr& record);
+    void show(const RecordDocument*, const FieldPtr& record) override { setField(record); }
     const FieldPtr& field() const { return shown_.record(); }
     const FieldPtr& currentNote() const { return currentNote_; }
     void commitEditing() override { noteText->endEditing(); }

@@ -24,7 +24,8 @@ public:
     void toggle() { raw_panel->toggle(); }
     bool isVisible() const { return raw_panel->isPanelVisible(); }
 
-    void setDataField(const FieldPtr& record) override;
+    void setDataField(const FieldPtr& record);
+    void show(const RecordDocument*, const FieldPtr& record) override { setDataField(record); }
     const FieldPtr& dataField() const { return shown_.record(); }
     void commitEditing() override { raw_outline->commitEditing(); }
 

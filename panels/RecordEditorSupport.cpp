@@ -41,24 +41,19 @@ QHBoxLayout* makeSourceRow(TextField*& text, QPushButton*& button) {
     return row;
 }
 
-bool SourceSheet::begin(QWidget* window, SourceSheetDelegate& opener) {
-    from_ = shown_.document();
-    open_ = sourceSelectorController::sharedSelector().beginSheet(window, opener);
-    return open_;
+bool SourceSheet::begin(QWidget* window, SourceSheetDelegate& opener, FieldPtr line) {
+    if (!line || target_.isOpen()) return false;
+    sourceSelectorController& chooser = sourceSelectorController::sharedSelector();
+    if (!chooser.beginSheet(window, opener)) return false;
+    target_.open(shown_.document(), shown_.record(), std::move(line), [&chooser] {
+        if (Application::sharedApplication().isSheet(chooser.panel())) chooser.handleCancel();
+    });
+    return true;
 }
 
 FieldPtr SourceSheet::chosen() {
-    open_ = false;
-    RecordDocument* document = shown_.document();
-    if (!document || document != from_ || !document->isFront()) return nullptr;
-    return sourceSelectorController::sharedSelector().chosenSource(document->ged());
-}
-
-void SourceSheet::panelFollowed() {
-    if (!open_ || shown_.document() == from_) return;
-    sourceSelectorController& chooser = sourceSelectorController::sharedSelector();
-    if (Application::sharedApplication().isSheet(chooser.panel())) chooser.handleCancel();
-    open_ = false;
+    GCFile* store = target_.end();
+    return store ? sourceSelectorController::sharedSelector().chosenSource(*store) : nullptr;
 }
 
 int numberOfLinesUnder(const std::vector<FieldPtr>& rows, const std::shared_ptr<void>& item,

@@ -7,6 +7,7 @@
 #include "GCFile.h"
 #include "OutlineView.h"
 #include "RecordPanel.h"
+#include "SheetTarget.h"
 #include "sourceLine.h"
 #include "sourceSelectorController.h"
 
@@ -60,22 +61,24 @@ FieldPtr parentInOutline(OutlineView& outline, int row, const FieldPtr& top);
 // and the "Change Source..." button, made into `text` and `button`.
 QHBoxLayout* makeSourceRow(TextField*& text, QPushButton*& button);
 
-// The chooser as one panel uses it. The sheet's end reports a source only when OK chose a
-// source of the document that the panel still shows; a sheet left open while the panel is
-// given another document's record is cancelled.
+// The source chooser as one panel uses it, opened for the record shown and the line whose
+// source it changes. The sheet's end reports a source only when OK chose a source while that
+// record and line are still shown in the same document; a sheet left open while the panel is
+// given anything else is cancelled.
 class SourceSheet {
 public:
     explicit SourceSheet(const ShownRecord& shown) : shown_(shown) {}
-    bool begin(QWidget* window, SourceSheetDelegate& opener);
+    bool begin(QWidget* window, SourceSheetDelegate& opener, FieldPtr line);
     // At the sheet's end: the source to attach, or null.
     FieldPtr chosen();
+    // The line the sheet was opened for.
+    const FieldPtr& line() const { return target_.line(); }
     // Called whenever the panel is given a record.
-    void panelFollowed();
+    void panelFollowed() { target_.follow(shown_.document(), shown_.record()); }
 
 private:
     const ShownRecord& shown_;
-    const RecordDocument* from_ = nullptr;
-    bool open_ = false;
+    SheetTarget target_;
 };
 
 }  // namespace panels

@@ -103,6 +103,17 @@ void eventViewerController::initNib() {
     addEventMenu->setMaxVisibleItems(30);
     sheetLayout->addWidget(addEventMenu);
     addEventMenu->setAction([this] { handleSelectEventType(); });
+    auto* sheetButtons = new QHBoxLayout();
+    sheetButtons->addStretch();
+    addEventCancelButton = new QPushButton(QStringLiteral("Cancel"));
+    sheetButtons->addWidget(addEventCancelButton);
+    sheetLayout->addLayout(sheetButtons);
+    QObject::connect(addEventCancelButton, &QPushButton::clicked, [this] { addEvent_.cancel(); });
+    // Return adds the kind shown, Escape closes the sheet; arrows open the list instead of
+    // picking the next kind at once.
+    addSheetKeys(
+        *addEventSheet, [this] { handleSelectEventType(); }, [this] { addEvent_.cancel(); });
+    opensListOnArrows(*addEventMenu);
 
     eventTable->setDelegate(this);
     eventTable->setDataSource(this);
@@ -119,6 +130,7 @@ void eventViewerController::updateWithRecord(const FieldPtr& record) {
     if (!sameRecord_) commitEditing();
     shown_.take(record);
     sourceSheet_.panelFollowed();
+    addEvent_.follow(shown_.document(), shown_.record());
     addEventMenu->removeAllItems();
     addEventMenu->addItemsWithTitles(
         eventTitles(std::dynamic_pointer_cast<INDI>(record) != nullptr));
@@ -197,24 +209,32 @@ void eventViewerController::handleDeleteEvent() {
 }
 
 void eventViewerController::handleAddEvent() {
+    if (!shown_.record() || addEvent_.isOpen()) return;
     addEventMenu->selectItemAtIndex(0);
-    Application::sharedApplication().beginSheet(addEventSheet.get(), panel_.get(), nullptr);
+    if (!Application::sharedApplication().beginSheet(addEventSheet.get(), panel_.get(), nullptr))
+        return;
+    addEvent_.open(shown_.document(), shown_.record(), nullptr, [this] { closeAddEventSheet(); });
     addEventMenu->setFocus();
+}
+
+void eventViewerController::closeAddEventSheet() {
+    Application::orderOut(addEventSheet.get());
+    Application::sharedApplication().endSheet(addEventSheet.get());
 }
 
 void eventViewerController::handleSelectEventType() {
     const std::string title = addEventMenu->titleOfSelectedItem();
-    const FieldPtr& record = shown_.record();
-    GCFile* store = shown_.store();
-    if (record && store && !title.empty() && title != "Select event type") {
+    const FieldPtr record = addEvent_.record();
+    // Only for the record the sheet was opened for, while it is still the one shown.
+    GCFile* store = addEvent_.end();
+    closeAddEventSheet();
+    if (store && !title.empty() && title != "Select event type") {
         edit::addEvent(*store, *record,
                        title == "Other..."
                            ? std::string("EVEN")
                            : KinloomUtil::sharedUtil().GEDCOMFromEventString(title));
         shown_.contentChanged();
     }
-    Application::orderOut(addEventSheet.get());
-    Application::sharedApplication().endSheet(addEventSheet.get());
 }
 
 void eventViewerController::selectionDidChange(TableView&) {
@@ -227,17 +247,21 @@ int eventViewerController::rowToSelectAfterReload(TableView&, int previousRow) {
 }
 
 void eventViewerController::showSource() {
-    sourceText->setStringValue(
-        panels::sourceLineText(eventAt(eventTable->selectedRow()).get(), shown_.store()));
+    const FieldPtr event = eventAt(eventTable->selectedRow());
+    sourceText->setStringValue(panels::sourceLineText(event.get(), shown_.store()));
+    // What needs an event is off until the user picks one.
+    deleteButton->setEnabled(event != nullptr);
+    sourceButton->setEnabled(event != nullptr);
+    addButton->setEnabled(shown_.record() != nullptr);
 }
 
 void eventViewerController::handleChangeSource() {
-    sourceSheet_.begin(panel_.get(), *this);
+    sourceSheet_.begin(panel_.get(), *this, eventAt(eventTable->selectedRow()));
 }
 
 void eventViewerController::changeSourceSheetDidEnd(QWidget&, int) {
     const FieldPtr source = sourceSheet_.chosen();
-    const FieldPtr event = eventAt(eventTable->selectedRow());
+    const FieldPtr event = sourceSheet_.line();
     GCFile* store = shown_.store();
     if (!source || !event || !store) return;
     edit::attachSource(*store, *event, source);

@@ -32,7 +32,8 @@ public:
     void toggle() { panel_->toggle(); }
     bool isVisible() const { return panel_->isPanelVisible(); }
 
-    void updateWithRecord(const FieldPtr& record) override;
+    void updateWithRecord(const FieldPtr& record);
+    void show(const RecordDocument*, const FieldPtr& record) override { updateWithRecord(record); }
     const FieldPtr& currentRecord() const { return shown_.record(); }
     void commitEditing() override { eventTable->commitEditing(); }
 
@@ -62,6 +63,7 @@ public:
     TextField* sourceText = nullptr;
     std::unique_ptr<QWidget> addEventSheet;
     PopUpButton* addEventMenu = nullptr;
+    QPushButton* addEventCancelButton = nullptr;
     QPushButton* addButton = nullptr;
     QPushButton* deleteButton = nullptr;
     QPushButton* sourceButton = nullptr;
@@ -70,8 +72,10 @@ private:
     void initNib();
     FieldPtr eventAt(int row) const;
     void showSource();
+    void closeAddEventSheet();
 
     panels::ShownRecord shown_{PanelKind::EventViewer};
     panels::SourceSheet sourceSheet_{shown_};
+    panels::SheetTarget addEvent_;
     bool sameRecord_ = true;  // the reload in progress shows the record shown before
 };

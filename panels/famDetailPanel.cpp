@@ -164,6 +164,7 @@ void famDetailPanelController::updateWithFam(const FamPtr& fam) {
     sourceText->setStringValue(fam && g ? panels::sourceLineText(*fam, *g) : "No source");
     if (!sameFamily) childrenTable->deselectAll();
     childrenTable->reloadData();
+    showEnabledButtons();
     // The texts go on screen before the lists are asked for.
     if (panel_->isVisible()) panel_->repaint();
 
@@ -321,7 +322,16 @@ ObjectValue famDetailPanelController::objectValueForTableColumn(TableView&, cons
 }
 
 void famDetailPanelController::selectionDidChange(TableView&) {
+    showEnabledButtons();
     handleSelectChild();
+}
+
+void famDetailPanelController::showEnabledButtons() {
+    const bool family = currentFam_ != nullptr;
+    for (QPushButton* button :
+         {changeHusbandButton, changeWifeButton, addChildButton, changeSourceButton})
+        button->setEnabled(family);
+    deleteChildButton->setEnabled(family && childrenTable->selectedRow() >= 0);
 }
 
 int famDetailPanelController::rowToSelectAfterReload(TableView& tableView, int previousRow) {

@@ -44,7 +44,10 @@ public:
     bool isVisible() const { return panel_->isPanelVisible(); }
 
     // Shows the family (null: nothing) and starts the rebuild of the chooser lists.
-    void updateWithFam(const FamPtr& fam) override;
+    void updateWithFam(const FamPtr& fam);
+    void show(const RecordDocument*, const FieldPtr& record) override {
+        updateWithFam(std::dynamic_pointer_cast<FAM>(record));
+    }
     const FamPtr& currentFam() const { return currentFam_; }
     // Whether chooser lists are still being built.
     bool isRebuildingChoosers() const { return rebuild_.isBusy(); }
@@ -110,6 +113,8 @@ private:
     // Cancels an open sheet that was begun for another family or document.
     void cancelStaleSheets();
     void setSpinning(bool spinning);
+    // The edits that need a family, and Remove Child a child's row, are off without one.
+    void showEnabledButtons();
 
     QPointer<FloatingPanel> panel_;
     FamPtr currentFam_;

@@ -165,6 +165,7 @@ void indiDetailPanelController::updateWithIndi(const IndiPtr& indi) {
     fatherText->setStringValue(father ? father->fullName() : "");
     motherText->setStringValue(mother ? mother->fullName() : "");
     sourceText->setStringValue(indi && g ? panels::sourceLineText(*indi, *g) : "No source");
+    changeSourceButton->setEnabled(indi != nullptr);
     spouseTable->reloadData();
     spouseTable->expandAll();  // a family's children are what the outline is for
 }

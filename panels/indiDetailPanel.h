@@ -34,7 +34,10 @@ public:
     bool isVisible() const { return panel_->isPanelVisible(); }
 
     // Shows the person (null: nothing).
-    void updateWithIndi(const IndiPtr& indi) override;
+    void updateWithIndi(const IndiPtr& indi);
+    void show(const RecordDocument*, const FieldPtr& record) override {
+        updateWithIndi(std::dynamic_pointer_cast<INDI>(record));
+    }
     const IndiPtr& currentIndi() const { return currentIndi_; }
 
     void handleSelectFather();

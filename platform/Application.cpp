@@ -140,9 +140,16 @@ void Application::endSheet(QWidget* sheet, int returnCode) {
     Sheet s = std::move(*it);
     sheets_.erase(it);
     disconnect(s.window, &QObject::destroyed, sheet, nullptr);
+    // The user answered in the sheet: typing goes on in the window it was on. A sheet cancelled
+    // because the user went to another window leaves the focus where they went.
+    const bool answered = sheet->isActiveWindow() || !QApplication::activeWindow();
     sheet->hide();
     sheet->setParent(s.oldParent, s.oldFlags);
     sheet->setWindowModality(Qt::NonModal);
+    if (answered && s.window->isVisible()) {
+        s.window->raise();
+        s.window->activateWindow();
+    }
     if (s.didEnd) s.didEnd(returnCode);
 }
 

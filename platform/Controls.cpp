@@ -2,6 +2,8 @@
 
 #include "Controls.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <algorithm>
@@ -125,4 +127,70 @@ void ImageView::resizeEvent(QResizeEvent* event) {
 void ImageView::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && action_) action_();
+}
+
+namespace {
+// Watches the keys of every control of a sheet before the control sees them.
+class SheetKeys : public QObject {
+public:
+    SheetKeys(QWidget& sheet, std::function<void()> accept, std::function<void()> cancel)
+        : QObject(&sheet), sheet_(sheet), accept_(std::move(accept)), cancel_(std::move(cancel)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* press = static_cast<QKeyEvent*>(event);
+        if ((press->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // An open list of a pop-up is a window of its own and keeps its keys.
+        if (!widget || widget->window() != &sheet_) return false;
+        switch (press->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                // On a button, Return presses that button (Cancel stays Cancel).
+                if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                    button->click();
+                else
+                    accept_();
+                return true;
+            case Qt::Key_Escape:
+                cancel_();
+                return true;
+            default:
+                return false;
+        }
+    }
+
+private:
+    QWidget& sheet_;
+    std::function<void()> accept_, cancel_;
+};
+}  // namespace
+
+void addSheetKeys(QWidget& sheet, std::function<void()> accept, std::function<void()> cancel) {
+    auto* keys = new SheetKeys(sheet, std::move(accept), std::move(cancel));
+    sheet.installEventFilter(keys);
+    for (QWidget* control : sheet.findChildren<QWidget*>()) control->installEventFilter(keys);
+}
+
+namespace {
+class ArrowsOpenList : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Down && key->key() != Qt::Key_Up) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        static_cast<QComboBox*>(watched)->showPopup();
+        return true;
+    }
+};
+}  // namespace
+
+void opensListOnArrows(PopUpButton& popUp) {
+    popUp.installEventFilter(new ArrowsOpenList(&popUp));
 }

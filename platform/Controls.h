@@ -102,3 +102,11 @@ private:
     Image image_;
     std::function<void()> action_;
 };
+
+// A sheet's keys: Return (or Enter) runs `accept` (or presses the button that has the focus),
+// Escape runs `cancel`, wherever the focus is among the sheet's controls (made before the call;
+// an open pop-up list keeps its own keys).
+void addSheetKeys(QWidget& sheet, std::function<void()> accept, std::function<void()> cancel);
+
+// Up and Down on the closed pop-up open its list, instead of picking the next item at once.
+void opensListOnArrows(PopUpButton& popUp);

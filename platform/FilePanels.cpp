@@ -128,6 +128,7 @@ int FilePanel::run(const std::string& directory, const std::string& file, QWidge
     // The panel keeps itself alive until its call-back has run.
     auto self = shared_from_this();
     dialog->setWindowModality(Qt::WindowModal);
+    dialog_ = dialog;
     QObject::connect(dialog, &QDialog::finished, dialog, [self, dialog, collect, didEnd](int r) {
         const int code = collect(r);
         dialog->hide();
@@ -136,6 +137,10 @@ int FilePanel::run(const std::string& directory, const std::string& file, QWidge
     });
     dialog->open();
     return ModalResponseContinue;
+}
+
+void FilePanel::cancel() {
+    if (dialog_ && dialog_->isVisible()) dialog_->reject();
 }
 
 std::shared_ptr<SavePanel> SavePanel::savePanel() {

@@ -9,6 +9,8 @@
 // (what the user would have chosen or typed) and ends at once: a sheet's call-back runs before
 // beginSheetForDirectory returns. Every request, scripted or not, is recorded.
 
+#include <QFileDialog>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +48,9 @@ public:
     void setPrompt(const std::string& prompt) { request_.prompt = prompt; }
     void setTitle(const std::string& title) { title_ = title; }
 
+    // Ends a panel still open as a sheet as Cancel would; nothing for one already answered.
+    void cancel();
+
     // The chosen path after OK; "" otherwise.
     std::string filename() const { return paths_.empty() ? std::string() : paths_.front(); }
     const std::vector<std::string>& filenames() const { return paths_; }
@@ -67,6 +72,7 @@ protected:
 private:
     void finish(int code, std::vector<std::string> paths);
     std::vector<std::string> paths_;
+    QPointer<QFileDialog> dialog_;
 };
 
 class SavePanel : public FilePanel {

@@ -43,9 +43,9 @@ TEST_F(AppControllerTest, LaunchShowsThePanelsOpenAtTheLastQuitInOrder) {
 }
 
 TEST_F(AppControllerTest, QuitRecordsWhichPanelsAreOpen) {
-    AppController::shared().handleShowFamDetail();
-    AppController::shared().handleShowGEDCOM();
-    AppController::shared().handleShowGEDCOM();  // toggled shut again
+    AppController::shared().handleShowPanel(PanelKind::FamDetail);
+    AppController::shared().handleShowPanel(PanelKind::RawPanel);
+    AppController::shared().handleShowPanel(PanelKind::RawPanel);  // toggled shut again
     EXPECT_TRUE(AppController::shared().applicationShouldTerminate());
     const char* keys[] = {"IndiPanelIsVisible", "FamPanelIsVisible",   "EventPanelIsVisible",
                           "NotePanelIsVisible", "ImagePanelIsVisible", "RawPanelIsVisible"};
@@ -62,7 +62,7 @@ TEST_F(AppControllerTest, QuitRecordsWhichPanelsAreOpen) {
 
 TEST_F(AppControllerTest, PanelsThatDoNotExistYetAreRecordedAsClosed) {
     PanelHub::shared().setAccessor(PanelKind::EventViewer, nullptr);
-    AppController::shared().handleShowEventViewer();
+    AppController::shared().handleShowPanel(PanelKind::EventViewer);
     AppController::recordPanels();
     EXPECT_FALSE(defaults().boolForKey("EventPanelIsVisible"));
     EXPECT_TRUE(defaults().hasStoredValue("EventPanelIsVisible"));

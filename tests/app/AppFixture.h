@@ -23,24 +23,21 @@ inline std::string labelOf(const FieldPtr& record) {
     return record ? record->fieldValue() : "none";
 }
 
-// Logs "<name>.<call> <label>" for every hook; "made <name>" when the hub first asks for it.
+// Logs "<name>.<call> <label>" for every record given, `call` named after the panel's own hook;
+// "made <name>" when the hub first asks for it.
 class LoggingPanel : public RecordPanel {
 public:
-    LoggingPanel(std::string name, std::vector<std::string>& log)
-        : name_(std::move(name)), log_(log), panel_(name_) {}
+    LoggingPanel(std::string name, std::string call, std::vector<std::string>& log)
+        : name_(std::move(name)), call_(std::move(call)), log_(log), panel_(name_) {}
     FloatingPanel& panel() override { return panel_; }
-    void updateWithIndi(const IndiPtr& r) override { note("updateWithIndi", r); }
-    void updateWithFam(const FamPtr& r) override { note("updateWithFam", r); }
-    void updateWithRecord(const FieldPtr& r) override { note("updateWithRecord", r); }
-    void setField(const FieldPtr& r) override { note("setField", r); }
-    void setRecord(const FieldPtr& r) override { note("setRecord", r); }
-    void setDataField(const FieldPtr& r) override { note("setDataField", r); }
+    void show(const RecordDocument*, const FieldPtr& r) override { note(call_.c_str(), r); }
 
 private:
     void note(const char* call, const FieldPtr& r) {
         log_.push_back(name_ + "." + call + " " + labelOf(r));
     }
     std::string name_;
+    std::string call_;
     std::vector<std::string>& log_;
     FloatingPanel panel_;
 };
@@ -52,12 +49,14 @@ protected:
         DocumentController::sharedDocumentController().setDocumentFactory(
             [] { return std::make_unique<MyDocument>(); }, "ged");
         static const char* names[] = {"indi", "fam", "event", "note", "image", "raw"};
+        static const char* calls[] = {"updateWithIndi", "updateWithFam", "updateWithRecord",
+                                      "setField",       "setRecord",     "setDataField"};
         for (std::size_t i = 0; i < kAllPanelKinds.size(); ++i) {
             const PanelKind kind = kAllPanelKinds[i];
             PanelHub::shared().setAccessor(kind, [this, i, name = names[i]]() -> RecordPanel& {
                 if (!panels[i]) {
                     log.push_back(std::string("made ") + name);
-                    panels[i] = std::make_unique<LoggingPanel>(name, log);
+                    panels[i] = std::make_unique<LoggingPanel>(name, calls[i], log);
                 }
                 return *panels[i];
             });

@@ -235,8 +235,8 @@ TEST_F(EditsLandTest, OpeningASecondDocumentTellsThePanelsOnlyOfItsRecords) {
 
 using Log = std::vector<std::string>;
 Log followers(const std::string& label) {
-    return {"image.setRecord " + label, "raw.setDataField " + label,
-            "event.updateWithRecord " + label, "note.setField " + label};
+    return {"event.updateWithRecord " + label, "note.setField " + label, "image.setRecord " + label,
+            "raw.setDataField " + label};
 }
 Log concat(std::initializer_list<Log> parts) {
     Log out;

@@ -14,8 +14,8 @@ using Log = std::vector<std::string>;
 
 // What a selection or content change tells the four panels that follow the current record.
 Log followers(const std::string& label) {
-    return {"image.setRecord " + label, "raw.setDataField " + label,
-            "event.updateWithRecord " + label, "note.setField " + label};
+    return {"event.updateWithRecord " + label, "note.setField " + label, "image.setRecord " + label,
+            "raw.setDataField " + label};
 }
 Log concat(std::initializer_list<Log> parts) {
     Log out;
@@ -107,8 +107,9 @@ TEST_F(RecordCommandsTest, LabelsWaitForAFreeSecond) {
 
 TEST_F(RecordCommandsTest, DeleteIndividualKeepsThePersonCurrentAndCutsTheLinks) {
     doc->handleDeleteIndi();
+    // The person stays current, but no panel shows (and edits) a deleted record.
     EXPECT_EQ(log,
-              concat({{"indi.updateWithIndi @I1@", "fam.updateWithFam none"}, followers("@I1@")}));
+              concat({{"indi.updateWithIndi none", "fam.updateWithFam none"}, followers("none")}));
     EXPECT_EQ(labelOf(doc->currentIndi()), "@I1@");
     EXPECT_EQ(counter(doc->indiMessageText), "4 people");
     EXPECT_EQ(column(*doc->indiTable, "givenName"),

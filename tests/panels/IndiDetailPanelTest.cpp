@@ -20,12 +20,19 @@ protected:
         return text(p.nameText) + "|" + text(p.birthDateText) + "|" + text(p.deathDateText) + "|" +
                text(p.fatherText) + "|" + text(p.motherText) + "|" + text(p.sourceText);
     }
-    // Picks the source of that row in the open chooser sheet and presses `button`.
+    // Picks the source of that row in the open chooser sheet and presses `button`. OK with no
+    // row highlighted is off and leaves the sheet up, to be cancelled.
     static void chooseSource(int row, const char* button) {
         sourceSelectorController& chooser = sourceSelectorController::sharedSelector();
         ASSERT_TRUE(chooser.panel()->isVisible());
         if (row >= 0) clickRow(*chooser.sourceTable(), row);
-        click(std::string(button) == "OK" ? chooser.okButton() : chooser.cancelButton());
+        const bool ok = std::string(button) == "OK";
+        click(ok ? chooser.okButton() : chooser.cancelButton());
+        if (ok && chooser.sourceTable()->selectedRow() < 0) {
+            EXPECT_FALSE(chooser.okButton()->isEnabled());
+            EXPECT_TRUE(chooser.panel()->isVisible());
+            click(chooser.cancelButton());
+        }
         EXPECT_FALSE(chooser.panel()->isVisible());
     }
     MyDocument* doc = nullptr;
