@@ -56,8 +56,7 @@ const Column kColumns[] = {
      }},
     {"marriageDate", "Married", 110,
      [](const FAM& f, const GCFile&) -> ObjectValue {
-         auto date = f.marriageDate();
-         return date ? displayDate(*date) : std::string();
+         return dateAsWritten(f.marriageDateText().value_or(""));
      },
      [](const FAM& f, const GCFile&) {
          return SortKey{{}, {}, DateOrderKey::ofEvent(f, "MARR")};

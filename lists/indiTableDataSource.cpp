@@ -21,8 +21,8 @@ int compareKeys(const SortKey& x, const SortKey& y) {
     return x.date.compare(y.date);
 }
 
-ObjectValue dateCell(const std::optional<CalendarDate>& date) {
-    return date ? displayDate(*date) : std::string();
+ObjectValue dateCell(const std::optional<std::string>& text) {
+    return dateAsWritten(text.value_or(""));
 }
 
 struct Column {
@@ -66,11 +66,11 @@ const Column kColumns[] = {
      [](const INDI& p) {
          return SortKey{p.sex(), p.lastName(), p.firstName(), p.birthOrderKey()};
      }},
-    {"birthDate", "Born", 110, [](const INDI& p) { return dateCell(p.birthDate()); }, nullptr,
+    {"birthDate", "Born", 110, [](const INDI& p) { return dateCell(p.birthDateText()); }, nullptr,
      [](const INDI& p) {
          return SortKey{{}, {}, {}, p.birthOrderKey()};
      }},
-    {"deathDate", "Died", 110, [](const INDI& p) { return dateCell(p.deathDate()); }, nullptr,
+    {"deathDate", "Died", 110, [](const INDI& p) { return dateCell(p.deathDateText()); }, nullptr,
      [](const INDI& p) {
          return SortKey{{}, {}, {}, p.deathOrderKey()};
      }},

@@ -205,7 +205,10 @@ std::optional<CalendarDate> dateWithNaturalLanguageString(std::string_view text)
     return std::nullopt;
 }
 
-std::optional<std::string> exactGedcomDate(std::string_view typed) {
+namespace {
+
+// Exactly a day, a month and a year, with no day past the end of its month.
+std::optional<CalendarDate> exactDate(std::string_view typed) {
     std::vector<std::string_view> w;
     for (size_t i = 0; i < typed.size();) {
         if (isBlank(typed[i])) {
@@ -242,11 +245,31 @@ std::optional<std::string> exactGedcomDate(std::string_view typed) {
     } else if (w.size() == 4 && w[2] == ",") {
         take(w[1], w[0], w[3]);  // MON D , Y
     }
-    // A day past the end of its month is no date the user could mean: kept as typed.
+    // A day past the end of its month is no date the user could mean.
     if (!y || !m || !d || *d > daysInMonth(*y, *m)) return std::nullopt;
-    const CalendarDate date{*y, *m, *d};
-    return formatCalendarDate(date, "%d") + " " + std::string(gedcomMonthName(*m)) + " " +
-           formatCalendarDate(date, "%Y");
+    return CalendarDate{*y, *m, *d};
+}
+
+}  // namespace
+
+std::optional<std::string> exactGedcomDate(std::string_view typed) {
+    const auto date = exactDate(typed);
+    if (!date) return std::nullopt;
+    return formatCalendarDate(*date, "%d") + " " + std::string(gedcomMonthName(date->month)) + " " +
+           formatCalendarDate(*date, "%Y");
+}
+
+std::string dateAsWritten(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    std::string_view date = text;
+    // The escape names the calendar the reader assumes anyway.
+    constexpr std::string_view kGregorian = "@#dgregorian@";
+    if (date.size() > kGregorian.size() && isBlank(date[kGregorian.size()]) &&
+        equalsWord(date.substr(0, kGregorian.size()), kGregorian))
+        date.remove_prefix(kGregorian.size());
+    if (auto exact = exactDate(date)) return displayDate(*exact);
+    return std::string(text);
 }
 
 std::string formatCalendarDate(const CalendarDate& date, std::string_view format) {

@@ -31,6 +31,12 @@ std::optional<std::string> exactGedcomDate(std::string_view typed);
 // "%b %d, %Y": Mar 07, 1850.
 std::string displayDate(const CalendarDate& date);
 
+// What every view shows for a DATE text: the display date when the text is exactly a day, a
+// month and a year (the forms of exactGedcomDate, after an optional "@#DGREGORIAN@"), otherwise
+// the text as written, trimmed. The display date states a whole day, so it is only shown where
+// the text says that much: "ABT 1850", "MAR 1850", "1850/51" or "31 FEB 1850" stay as they are.
+std::string dateAsWritten(std::string_view text);
+
 // "7 MAR 2006": the day without a leading zero and the GEDCOM month, as the save writes it.
 std::string gedcomDate(const CalendarDate& date);
 

@@ -54,11 +54,14 @@ std::vector<IndiPtr> FAM::children(const GCFile& store) const {
 }
 
 std::optional<CalendarDate> FAM::marriageDate() const {
+    const auto text = marriageDateText();
+    if (!text) return std::nullopt;
+    return dateFromGEDCOMWithDefaults(*text, "1 ", "JAN ");
+}
+
+std::optional<std::string> FAM::marriageDateText() const {
     FieldPtr marr = subfieldWithType("MARR");
-    if (!marr) return std::nullopt;
-    FieldPtr date = marr->subfieldWithType("DATE");
-    if (!date) return std::nullopt;
-    return dateFromGEDCOMWithDefaults(date->fieldValue(), "1 ", "JAN ");
+    return marr ? marr->valueOfSubfieldWithType("DATE") : std::nullopt;
 }
 
 // The CHIL lines themselves are moved, never rebuilt, so lines under them (_FREL, _MREL, notes)

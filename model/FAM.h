@@ -32,6 +32,8 @@ public:
     std::vector<IndiPtr> children(const GCFile& store) const;
     // The first MARR line's date with the earliest completion.
     std::optional<CalendarDate> marriageDate() const;
+    // The DATE text it reads, for showing as written; nothing without a DATE line.
+    std::optional<std::string> marriageDateText() const;
 
     // Moves the CHIL lines that name an individual, with the lines under them, into birth order
     // at the end of the family's lines; CHIL lines naming nobody follow in their previous order.

@@ -169,6 +169,16 @@ std::optional<CalendarDate> INDI::deathDate() const {
     return completedDate(*this, "DEAT", "31 ", "DEC ");
 }
 
+std::optional<std::string> INDI::birthDateText() const {
+    const std::string* text = dateTextOf(*this, "BIRT");
+    return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+std::optional<std::string> INDI::deathDateText() const {
+    const std::string* text = dateTextOf(*this, "DEAT");
+    return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
 std::string INDI::lifespan() const {
     std::string result = "(";
     if (auto year = eventYear(*this, "BIRT")) result += std::to_string(*year);

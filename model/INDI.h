@@ -49,6 +49,9 @@ public:
     // Birth with the earliest completion of a missing day and month, death with the latest.
     std::optional<CalendarDate> birthDate() const;
     std::optional<CalendarDate> deathDate() const;
+    // The DATE texts those two read, for showing as written; nothing without a DATE line.
+    std::optional<std::string> birthDateText() const;
+    std::optional<std::string> deathDateText() const;
     // "(1850-1920)", a year left out when none is found: "(-)".
     std::string lifespan() const;
 

@@ -160,9 +160,7 @@ ObjectValue eventViewerController::objectValueForTableColumn(TableView&, const T
         return KinloomUtil::sharedUtil().eventStringFromGEDCOM(event->fieldType()).value_or("");
     }
     if (id == "eventDate") {
-        const auto text = event->valueOfSubfieldWithType("DATE");
-        const auto date = text ? dateWithNaturalLanguageString(*text) : std::nullopt;
-        return date ? displayDate(*date) : "";
+        return dateAsWritten(event->valueOfSubfieldWithType("DATE").value_or(""));
     }
     if (id == "eventPlace") return event->valueOfSubfieldWithType("PLAC").value_or("");
     return "";

@@ -159,8 +159,8 @@ void famDetailPanelController::updateWithFam(const FamPtr& fam) {
     const IndiPtr wife = g ? fam->wife(*g) : nullptr;
     husbandText->setStringValue(husband ? husband->fullName() : "");
     wifeText->setStringValue(wife ? wife->fullName() : "");
-    const auto married = fam ? fam->marriageDate() : std::nullopt;
-    marriageDateText->setStringValue(married ? displayDate(*married) : "");
+    marriageDateText->setStringValue(fam ? dateAsWritten(fam->marriageDateText().value_or(""))
+                                         : "");
     sourceText->setStringValue(fam && g ? panels::sourceLineText(*fam, *g) : "No source");
     if (!sameFamily) childrenTable->deselectAll();
     childrenTable->reloadData();

@@ -22,8 +22,8 @@ FieldPtr recordOf(const OutlineItem& item) {
     return std::static_pointer_cast<GCField>(item);
 }
 
-std::string dateText(const std::optional<CalendarDate>& date) {
-    return date ? displayDate(*date) : std::string();
+std::string dateText(const std::optional<std::string>& text) {
+    return dateAsWritten(text.value_or(""));
 }
 
 // Return on the outline jumps as a double click does.
@@ -160,8 +160,8 @@ void indiDetailPanelController::updateWithIndi(const IndiPtr& indi) {
     const IndiPtr father = g ? indi->father(*g) : nullptr;
     const IndiPtr mother = g ? indi->mother(*g) : nullptr;
     nameText->setStringValue(indi ? indi->fullName() : "");
-    birthDateText->setStringValue(indi ? dateText(indi->birthDate()) : "");
-    deathDateText->setStringValue(indi ? dateText(indi->deathDate()) : "");
+    birthDateText->setStringValue(indi ? dateText(indi->birthDateText()) : "");
+    deathDateText->setStringValue(indi ? dateText(indi->deathDateText()) : "");
     fatherText->setStringValue(father ? father->fullName() : "");
     motherText->setStringValue(mother ? mother->fullName() : "");
     sourceText->setStringValue(indi && g ? panels::sourceLineText(*indi, *g) : "No source");

@@ -36,6 +36,13 @@ protected:
     }
 };
 
+// The lifespan's bracket with each date as every other view shows it: the year alone would
+// drop what a qualifier or range says ("abt 1808" is not "1808").
+std::string datesAsWritten(const INDI& indi) {
+    return "(" + dateAsWritten(indi.birthDateText().value_or("")) + "-" +
+           dateAsWritten(indi.deathDateText().value_or("")) + ")";
+}
+
 }  // namespace
 
 SelectionDataSource::SelectionDataSource(ChooserKind kind, const std::string& title,
@@ -138,7 +145,7 @@ int SelectionDataSource::numberOfRowsInTableView(TableView&) {
 ObjectValue SelectionDataSource::objectValueForTableColumn(TableView&, const TableColumn&,
                                                            int row) {
     IndiPtr indi = indiAtRow(row);
-    return indi ? indi->fullName() + " " + indi->lifespan() : std::string();
+    return indi ? indi->fullName() + " " + datesAsWritten(*indi) : std::string();
 }
 
 void SelectionDataSource::selectionDidChange(TableView& tableView) {

@@ -1,6 +1,7 @@
-// libFuzzer target: the natural-language date reader and the GEDCOM date rule.
+// libFuzzer target: the natural-language date reader, the GEDCOM date rule and the shown date.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "Dates.h"
@@ -16,5 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     dateFromGEDCOMWithDefaults(text, "1 ", "JAN ");
     dateFromGEDCOMWithDefaults(text, "31 ", "DEC ");
+
+    // A shown date that is not the text itself is the day the reader reads.
+    std::string_view trimmed = text;
+    while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t'))
+        trimmed.remove_prefix(1);
+    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t'))
+        trimmed.remove_suffix(1);
+    const std::string shown = dateAsWritten(text);
+    if (shown != trimmed) {
+        const auto d = dateWithNaturalLanguageString(text);
+        if (!d || displayDate(*d) != shown) __builtin_trap();
+    }
     return 0;
 }

@@ -44,7 +44,7 @@ TEST_F(DocumentListsTest, IndividualsEditsAndTogglesMarkTheDocumentAndShowEveryo
     editCell(table, "givenName", 1, "Maria");  // Mary SMALL, second of the filtered rows
     EXPECT_TRUE(doc->isDocumentEdited());
     EXPECT_EQ(table.numberOfRows(), 8) << "after any edit the list shows everyone, unsorted";
-    EXPECT_EQ(rowText(table, 1), "Maria|SMALL||F|Jan 01, 1855|");
+    EXPECT_EQ(rowText(table, 1), "Maria|SMALL||F|1855|");
 
     table.selectRow(3);
     EXPECT_EQ(doc->currentIndi(), doc->ged().indiAtIndex(3));

@@ -18,10 +18,10 @@ protected:
 
 TEST_F(FamTableTest, ShowsSpousesAndMarriageDatesAndNeverOpensACell) {
     EXPECT_EQ(rows(view), (std::vector<std::string>{
-                              "John Smith|Anna Smith|Jan 01, 1870",
+                              "John Smith|Anna Smith|1870",
                               "---|Mary SMALL|",
                               "Peter Jones Jr||",  // a wife without NAME line is not "---"
-                              "Émile Éclair|---|Jan 01, 1860",
+                              "Émile Éclair|---|ABT 1860",
                           }));
     EXPECT_EQ(list->numberTotal(), 4);
     EXPECT_FALSE(view.editColumn(0, 0));
@@ -60,7 +60,7 @@ TEST_F(FamTableTest, HeaderClicksSortPlainThenReverse) {
     EXPECT_EQ(labels(), "@F4@ @F1@ @F2@ @F3@ ");
     EXPECT_EQ(indicator(view, "husband"), SortIndicator::None);
     EXPECT_EQ(indicator(view, "marriageDate"), SortIndicator::Descending);
-    EXPECT_EQ(rowText(view, 0), "Émile Éclair|---|Jan 01, 1860");
+    EXPECT_EQ(rowText(view, 0), "Émile Éclair|---|ABT 1860");
 }
 
 TEST_F(FamTableTest, SortsGiveTheOrderOfTheRecordsOwnComparisons) {

@@ -22,17 +22,18 @@ TEST_F(IndiTableTest, ShowsEveryPersonInStoreOrderAsWholeRows) {
     EXPECT_EQ(list->numberDisplayed(), 8);
     EXPECT_EQ(list->numberTotal(), 8);
     EXPECT_EQ(rows(view), (std::vector<std::string>{
-                              "John|Smith||M|Mar 07, 1850|Dec 31, 1920",
-                              "Mary|SMALL||F|Jan 01, 1855|",
+                              // Only an exact day shows as a date; the rest as written.
+                              "John|Smith||M|Mar 07, 1850|1920",
+                              "Mary|SMALL||F|1855|",
                               "Peter|Jones|Jr|M||",
-                              "Anna|Smith||F|Jan 01, 1840|",
+                              "Anna|Smith||F|abt 1840|",
                               "?|?||?||",  // no NAME and no SEX line
                               "Émile|Éclair||M||",
-                              "John|Smith||M||",  // an unreadable birth date shows nothing
-                              "Ann|smith||F|Jan 01, 1850|",
+                              "John|Smith||M|1850?|",  // unreadable
+                              "Ann|smith||F|1850|",
                           }));
     view.addTableColumn({"nickname", "?"});
-    EXPECT_EQ(rowText(view, 0), "John|Smith||M|Mar 07, 1850|Dec 31, 1920|Error");
+    EXPECT_EQ(rowText(view, 0), "John|Smith||M|Mar 07, 1850|1920|Error");
     EXPECT_EQ(list->indiAtIndex(2)->fieldValue(), "@I3@");
     EXPECT_EQ(list->indiAtIndex(8), nullptr);
     EXPECT_EQ(list->indexOfIndi(ged->indiAtIndex(5)), 5);

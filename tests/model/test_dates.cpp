@@ -68,6 +68,46 @@ TEST(DateReader, ReadsTheGrammarAndNothingElse) {
         EXPECT_EQ(readAs(text), expected) << '"' << text << '"';
 }
 
+// The display date states a whole day; it is shown only where the text says that much.
+TEST(DateAsWritten, ShowsTheDisplayDateOnlyForAnExactDay) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"7 MAR 1850", "Mar 07, 1850"},
+        {"07 mar 1850", "Mar 07, 1850"},
+        {"  7 MAR 1850  ", "Mar 07, 1850"},
+        {"March 7, 1850", "Mar 07, 1850"},
+        {"1850-03-07", "Mar 07, 1850"},
+        {"@#DGREGORIAN@ 7 MAR 1850", "Mar 07, 1850"},
+        {"29 FEB 2000", "Feb 29, 2000"},
+        {"7 MAR 194", "Mar 07, 0194"},
+        // Less than a day, or more than a plain date: as written, trimmed.
+        {"ABT 1850", "ABT 1850"},
+        {"abt 1808", "abt 1808"},
+        {"ABT 194", "ABT 194"},
+        {"abt. 7 MAR 1850", "abt. 7 MAR 1850"},
+        {"BEF 7 MAR 1850", "BEF 7 MAR 1850"},
+        {"BET 1850 AND 1852", "BET 1850 AND 1852"},
+        {"FROM 1850 TO 1860", "FROM 1850 TO 1860"},
+        {"1850", "1850"},
+        {"\t1850 ", "1850"},
+        {"MAR 1850", "MAR 1850"},
+        {"MAR 7", "MAR 7"},
+        {"1850/51", "1850/51"},
+        {"7 MAR 1850/51", "7 MAR 1850/51"},
+        {"7 MAR 1850 (at home)", "7 MAR 1850 (at home)"},
+        {"31 FEB 1850", "31 FEB 1850"},
+        {"1850-02-31", "1850-02-31"},
+        {"29 FEB 1900", "29 FEB 1900"},
+        {"WILL 13 NOV 1694", "WILL 13 NOV 1694"},
+        {"@#DJULIAN@ 7 MAR 1850", "@#DJULIAN@ 7 MAR 1850"},
+        {"@#DGREGORIAN@", "@#DGREGORIAN@"},
+        {"@#DGREGORIAN@7 MAR 1850", "@#DGREGORIAN@7 MAR 1850"},
+        {"", ""},
+        {"   ", ""},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(dateAsWritten(text), shown) << '"' << text << '"';
+}
+
 TEST(DateFormat, DirectivesAndYearWidth) {
     EXPECT_EQ(displayDate({1900, 1, 1}), "Jan 01, 1900");
     EXPECT_EQ(displayDate({850, 12, 25}), "Dec 25, 0850");

@@ -87,6 +87,10 @@ TEST(FamMarriage, DateWithEarliestCompletion) {
     // A leading word only gets the day in front ("1 ABT 1875"), which the reader does not take.
     EXPECT_EQ(store->famWithLabel("@F3@")->marriageDate(), std::nullopt);
     EXPECT_EQ(store->famWithLabel("@F4@")->marriageDate(), std::nullopt);
+    // The text shown as written is that of the same line.
+    EXPECT_EQ(store->famWithLabel("@F1@")->marriageDateText(), "JUN 1875");
+    EXPECT_EQ(store->famWithLabel("@F2@")->marriageDateText(), std::nullopt);
+    EXPECT_EQ(store->famWithLabel("@F3@")->marriageDateText(), "ABT 1875");
 }
 
 // The CHIL lines are moved with what stands under them; lines naming nobody are kept after the

@@ -89,6 +89,19 @@ TEST(IndiDates, EarliestAndLatestCompletion) {
     EXPECT_FALSE(person(*none, "@I1@")->deathDate());
 }
 
+// The texts shown as written are those of the events the dates and the sorts read: the first
+// BIRT (DEAT) line and its first DATE line, never a later event.
+TEST(IndiDates, DateTextsOfTheEventsTheDatesRead) {
+    auto store = storeFrom(
+        "0 @I1@ INDI\n1 BIRT\n2 PLAC Boston\n1 BIRT\n2 DATE 1850\n"
+        "1 DEAT\n2 DATE MAR 1920\n2 DATE 1921\n1 DEAT\n2 DATE 1930\n");
+    IndiPtr p = person(*store, "@I1@");
+    EXPECT_EQ(p->birthDateText(), std::nullopt);
+    EXPECT_EQ(p->birthDate(), std::nullopt);
+    EXPECT_EQ(p->deathDateText(), "MAR 1920");
+    EXPECT_EQ(p->deathDate(), (CalendarDate{1920, 3, 31}));
+}
+
 TEST(IndiDates, Lifespan) {
     struct Case {
         const char* lines;

@@ -13,11 +13,11 @@
 #include "indiDetailPanel.h"
 #include "indiTableDataSource.h"
 
-// Ann and Bob Smith marry in 1875 and have Cal; Bob's father is Abe. Dora Jones has no SEX
-// line. Family F2 names a husband nobody is, F3 has no children, F9 exists nowhere.
+// Ann and Bob Smith marry between 1875 and 1876 and have Cal; Bob's father is Abe. Dora Jones has
+// no SEX line. Family F2 names a husband nobody is, F3 has no children, F9 exists nowhere.
 inline const char* kPanelsText =
     "0 HEAD\n1 CHAR UTF-8\n"
-    "0 @I1@ INDI\n1 NAME Ann /Smith/\n1 SEX F\n1 BIRT\n2 DATE 1850\n1 DEAT\n2 DATE 1920\n"
+    "0 @I1@ INDI\n1 NAME Ann /Smith/\n1 SEX F\n1 BIRT\n2 DATE 1850\n1 DEAT\n2 DATE abt 1920\n"
     "1 FAMS @F1@\n1 SOUR @S1@\n"
     "0 @I2@ INDI\n1 NAME Bob /Smith/\n1 SEX M\n1 FAMS @F1@\n1 FAMS @F9@\n1 FAMS @F3@\n"
     "1 FAMC @F0@\n1 SOUR @S2@\n"
@@ -27,7 +27,8 @@ inline const char* kPanelsText =
     "0 @I6@ INDI\n1 NAME Abe /Smith/\n1 SEX M\n1 FAMS @F0@\n"
     "0 @I7@ INDI\n1 NAME Ida /Adams/\n1 SEX m\n"
     "0 @F0@ FAM\n1 HUSB @I6@\n1 CHIL @I2@\n"
-    "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 MARR\n2 DATE 1875\n1 CHIL @I3@\n1 SOUR @S2@\n"
+    "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 MARR\n2 DATE BET 1875 AND 1876\n"
+    "1 CHIL @I3@\n1 SOUR @S2@\n"
     "0 @F2@ FAM\n1 HUSB @I99@\n1 WIFE @I4@\n"
     "0 @F3@ FAM\n1 HUSB @I2@\n1 WIFE @I5@\n"
     "0 @S1@ SOUR\n1 TITL Parish register\n1 AUTH Rev. Hale\n"

@@ -49,9 +49,9 @@ protected:
 
 TEST_F(EventViewerTest, ShowsTheEventsOfTheRecordWithItsKindsMenu) {
     TableView& table = *events->eventTable;
-    EXPECT_EQ(rowText(table, 0), "Birth|Jan 01, 1850|York") << "read without a qualifier";
+    EXPECT_EQ(rowText(table, 0), "Birth|ABT 1850|York") << "the qualifier stays";
     EXPECT_EQ(rowText(table, 1), "unknown|Mar 03, 1870|") << "EVEN without TYPE";
-    EXPECT_EQ(rowText(table, 2), "Death||") << "an unreadable date shows nothing";
+    EXPECT_EQ(rowText(table, 2), "Death|WILL 13 NOV 1694|") << "unreadable: as written";
     EXPECT_EQ(table.numberOfRows(), 6);
 
     // The individual list, each title once: a single blank item, just before "Other...".
@@ -102,19 +102,20 @@ TEST_F(EventViewerTest, TypedDatesAreWrittenInTheGedcomFormOnlyWhenExact) {
     struct Case {
         const char* typed;
         const char* stored;  // nullptr: no DATE line
+        const char* shown;   // in the cell afterwards
     } cases[] = {
-        {"5 mar 1901", "05 MAR 1901"},
-        {"March 5, 1901", "05 MAR 1901"},
-        {"Mar 5 1901", "05 MAR 1901"},
-        {"1901-03-05", "05 MAR 1901"},
-        {"  12 Dec. 1999 ", "12 DEC 1999"},
-        {"1850", "1850"},
-        {"ABT 1850", "ABT 1850"},
-        {"BET 1850 AND 1860", "BET 1850 AND 1860"},
-        {"31 FEB 1850", "31 FEB 1850"},
-        {"3 MAR 1850/51", "3 MAR 1850/51"},
-        {"soon after the war", "soon after the war"},
-        {"", nullptr},
+        {"5 mar 1901", "05 MAR 1901", "Mar 05, 1901"},
+        {"March 5, 1901", "05 MAR 1901", "Mar 05, 1901"},
+        {"Mar 5 1901", "05 MAR 1901", "Mar 05, 1901"},
+        {"1901-03-05", "05 MAR 1901", "Mar 05, 1901"},
+        {"  12 Dec. 1999 ", "12 DEC 1999", "Dec 12, 1999"},
+        {"1850", "1850", "1850"},
+        {"ABT 1850", "ABT 1850", "ABT 1850"},
+        {"BET 1850 AND 1860", "BET 1850 AND 1860", "BET 1850 AND 1860"},
+        {"31 FEB 1850", "31 FEB 1850", "31 FEB 1850"},
+        {"3 MAR 1850/51", "3 MAR 1850/51", "3 MAR 1850/51"},
+        {"soon after the war", "soon after the war", "soon after the war"},
+        {"", nullptr, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -126,6 +127,7 @@ TEST_F(EventViewerTest, TypedDatesAreWrittenInTheGedcomFormOnlyWhenExact) {
         } else {
             EXPECT_FALSE(date);
         }
+        EXPECT_EQ(rowText(*events->eventTable, 5), std::string("Probate|") + c.shown + "|");
     }
     EXPECT_EQ(lines(event(5)), "1 PROB\n2 SOUR @S9@\n");
 }

@@ -54,7 +54,7 @@ TEST_F(FamDetailPanelTest, ShowsTheFamilyClickedInTheList) {
         const char* label;
         const char* shown;
     } cases[] = {
-        {"@F1@", "Bob Smith|Ann Smith|Jan 01, 1875|County clerk|Cal Smith"},
+        {"@F1@", "Bob Smith|Ann Smith|BET 1875 AND 1876|County clerk|Cal Smith"},
         {"@F2@", "|Dora Jones||No source|"},  // HUSB names nobody
         {"@F3@", "Bob Smith|Eve Brown||No source|"},
     };
@@ -79,13 +79,13 @@ TEST_F(FamDetailPanelTest, ChoosersListCandidatesBySexInLastNameOrder) {
     waitForChoosers();
     // Ida's SEX is "m": not exactly "M", so only a child candidate; Dora has no SEX line.
     EXPECT_EQ(rows(famPanel->childDataSource()),
-              (std::vector<std::string>{"Ida Adams (-)", "Eve Brown (1852-)", "Dora Jones (-)",
-                                        "Abe Smith (-)", "Ann Smith (1850-1920)", "Bob Smith (-)",
-                                        "Cal Smith (-)"}));
+              (std::vector<std::string>{
+                  "Ida Adams (-)", "Eve Brown (Mar 03, 1852-)", "Dora Jones (-)", "Abe Smith (-)",
+                  "Ann Smith (1850-abt 1920)", "Bob Smith (-)", "Cal Smith (-)"}));
     EXPECT_EQ(rows(famPanel->husbandDataSource()),
               (std::vector<std::string>{"Abe Smith (-)", "Bob Smith (-)", "Cal Smith (-)"}));
     EXPECT_EQ(rows(famPanel->wifeDataSource()),
-              (std::vector<std::string>{"Eve Brown (1852-)", "Ann Smith (1850-1920)"}));
+              (std::vector<std::string>{"Eve Brown (Mar 03, 1852-)", "Ann Smith (1850-abt 1920)"}));
 
     // The filter: surname begins with, ignoring case.
     openChooser(famPanel->addChildButton, famPanel->childDataSource());

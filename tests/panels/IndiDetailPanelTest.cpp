@@ -43,8 +43,8 @@ TEST_F(IndiDetailPanelTest, ShowsThePersonClickedInTheList) {
         const char* label;
         const char* shown;
     } cases[] = {
-        // A year alone: birth on the first of January, death on the last of December.
-        {"@I1@", "Ann Smith|Jan 01, 1850|Dec 31, 1920|||Parish register"},
+        // A year alone or a qualified date as written; only an exact day as a date.
+        {"@I1@", "Ann Smith|1850|abt 1920|||Parish register"},
         {"@I2@", "Bob Smith|||Abe Smith||County clerk"},  // a source with an author only
         {"@I3@", "Cal Smith|||Bob Smith|Ann Smith|A letter from Cal"},
         {"@I4@", "Dora Jones|||||"},  // a source label that names no record
