@@ -92,11 +92,26 @@ bool hasBlank(std::string_view text) {
     return false;
 }
 
-Result refuseRawEdit(const GCField& line, std::string_view text) {
-    if (isLinkTag(line.fieldType()) || isLinkTag(text))
-        return Result::refused(
-            "Links between people and families are changed in the family panel.");
+constexpr std::string_view kLinksElsewhere =
+    "Links between people and families are changed in the family panel.";
+
+// What no raw edit writes: a link tag, or a text that one line could not hold.
+Result refuseRawText(std::string_view text) {
+    if (isLinkTag(text)) return Result::refused(std::string(kLinksElsewhere));
     if (hasLineBreak(text)) return Result::refused("A line of GEDCOM cannot hold a line break.");
+    return {};
+}
+
+// Nor does it change a link line.
+Result refuseRawEdit(const GCField& line, std::string_view text) {
+    if (isLinkTag(line.fieldType())) return Result::refused(std::string(kLinksElsewhere));
+    return refuseRawText(text);
+}
+
+// A tag is one token of the line: never empty, never holding a blank.
+Result refuseTag(std::string_view tag) {
+    if (tag.empty()) return Result::refused("A line needs a tag.");
+    if (hasBlank(tag)) return Result::refused("A tag cannot contain a blank.");
     return {};
 }
 
@@ -261,19 +276,19 @@ bool isLinkLine(const GCField& line) {
     return isLinkTag(line.fieldType());
 }
 
-Result addLine(GCFile& store, const FieldPtr& owner) {
+Result addLine(GCFile& store, const FieldPtr& owner, const std::string& tag) {
     if (Result here = inStore(store, owner.get()); !here) return here;
     if (!owner) return Result::refused("Choose where the line goes.");
+    if (Result refused = refuseRawText(tag); !refused) return refused;
+    if (Result refused = refuseTag(tag); !refused) return refused;
     Change change(store, names::kNewLine);
-    return Result::madeLine(owner->addSubfield(std::string(), std::string()));
+    return Result::madeLine(owner->addSubfield(tag, std::string()));
 }
 
 Result deleteLine(GCFile& store, GCField& parent, const FieldPtr& line) {
     if (Result here = inStore(store, &parent); !here) return here;
     if (!hasLine(parent, line)) return Result::refused("The line is not under this line.");
-    if (isLinkLine(*line))
-        return Result::refused(
-            "Links between people and families are changed in the family panel.");
+    if (isLinkLine(*line)) return Result::refused(std::string(kLinksElsewhere));
     Change change(store, names::kDeleteLine);
     parent.removeSubfield(line);
     return {};
@@ -282,9 +297,7 @@ Result deleteLine(GCFile& store, GCField& parent, const FieldPtr& line) {
 Result setLineTag(GCFile& store, GCField& line, const std::string& tag) {
     if (Result here = inStore(store, &line); !here) return here;
     if (Result refused = refuseRawEdit(line, tag); !refused) return refused;
-    // A tag is one token of the line: never empty, never holding a blank.
-    if (tag.empty()) return Result::refused("A line needs a tag.");
-    if (hasBlank(tag)) return Result::refused("A tag cannot hold a blank.");
+    if (Result refused = refuseTag(tag); !refused) return refused;
     Change change(store, names::kEditLine);
     line.setFieldType(tag);
     return {};

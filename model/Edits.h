@@ -97,7 +97,8 @@ Result deleteImageLink(GCFile& store, GCField& parent, const FieldPtr& link);
 // Raw lines. Link lines (HUSB, WIFE, CHIL, FAMC, FAMS) are the family operations' business: the
 // raw operations refuse to change, delete or make them, and refuse a tag that is empty or holds
 // a blank, or a text holding a line break, which one GEDCOM line could not hold.
-Result addLine(GCFile& store, const FieldPtr& owner);
+// A new line comes with its tag, so no line without one is ever in the store.
+Result addLine(GCFile& store, const FieldPtr& owner, const std::string& tag);
 Result deleteLine(GCFile& store, GCField& parent, const FieldPtr& line);
 Result setLineTag(GCFile& store, GCField& line, const std::string& tag);
 Result setLineValue(GCFile& store, GCField& line, const std::string& value);

@@ -17,10 +17,12 @@ RawPanelController::RawPanelController() {
 }
 
 RawPanelController::~RawPanelController() {
+    raw_outline->setDelegate(nullptr);
     raw_outline->setDataSource(nullptr);
 }
 
-// The "RawPanel" layout: the outline of lines above the two buttons.
+// The "RawPanel" layout: the outline of lines, the line that says why an edit was refused, and
+// the two buttons.
 void RawPanelController::initNib() {
     raw_panel = std::make_unique<FloatingPanel>("GEDCOM");
     raw_panel->resize(460, 420);
@@ -29,6 +31,10 @@ void RawPanelController::initNib() {
     raw_outline->addTableColumn(TableColumn("type", "Tag", 150));
     raw_outline->addTableColumn(TableColumn("value", "Value", 260));
     layout->addWidget(raw_outline);
+    refusalText = new QLabel();
+    // Room for the line even while it is empty, so the outline does not jump when it speaks.
+    refusalText->setMinimumHeight(refusalText->fontMetrics().height());
+    layout->addWidget(refusalText);
     auto* buttons = new QHBoxLayout();
     newFieldButton = new QPushButton(QStringLiteral("New Line"));
     deleteFieldButton = new QPushButton(QStringLiteral("Delete Line"));
@@ -40,6 +46,11 @@ void RawPanelController::initNib() {
     QObject::connect(deleteFieldButton, &QPushButton::clicked,
                      [this] { handleDeleteFieldButton(); });
     raw_outline->setDataSource(this);
+    raw_outline->setDelegate(this);
+}
+
+void RawPanelController::say(const std::string& reason) {
+    refusalText->setText(QString::fromStdString(reason));
 }
 
 void RawPanelController::setDataField(const FieldPtr& record) {
@@ -48,22 +59,31 @@ void RawPanelController::setDataField(const FieldPtr& record) {
     if (record != shown_.record()) {
         commitEditing();
         raw_outline->deselectAll();
+        say("");
     }
+    // The reload takes an open editor away unstored; a new line still waiting for its tag goes
+    // with it.
+    newLine_.reset();
     shown_.take(record);
     raw_panel->setWindowTitle(record ? QString::fromStdString(record->fieldValue())
                                      : QStringLiteral("GEDCOM"));
     raw_outline->reloadData();
 }
 
+// The rows under a line are its subfields, then the new line when it is being added there.
 int RawPanelController::numberOfChildrenOfItem(OutlineView&, const OutlineItem& item) {
-    if (item) return fieldOf(item)->numSubfields();
-    return shown_.record() ? shown_.record()->numSubfields() : 0;
+    const GCField* parent = item ? fieldOf(item).get() : shown_.record().get();
+    if (!parent) return 0;
+    return parent->numSubfields() + (newLine_ && newLine_->owner.get() == parent ? 1 : 0);
 }
 
 OutlineItem RawPanelController::child(OutlineView&, int index, const OutlineItem& item) {
     const GCField* parent = item ? fieldOf(item).get() : shown_.record().get();
-    if (!parent || index < 0 || index >= parent->numSubfields()) return nullptr;
-    return parent->subfieldAtIndex(index);
+    if (!parent || index < 0) return nullptr;
+    if (index < parent->numSubfields()) return parent->subfieldAtIndex(index);
+    if (newLine_ && newLine_->owner.get() == parent && index == parent->numSubfields())
+        return newLine_->row;
+    return nullptr;
 }
 
 bool RawPanelController::isItemExpandable(OutlineView& view, const OutlineItem& item) {
@@ -82,28 +102,60 @@ void RawPanelController::setObjectValue(OutlineView&, const std::string& value,
     GCFile* store = shown_.store();
     if (!item || !shown_.record() || !store) return;
     const FieldPtr line = fieldOf(item);
-    const edit::Result edited = column.identifier() == "type"
-                                    ? edit::setLineTag(*store, *line, value)
-                                    : edit::setLineValue(*store, *line, value);
+    const bool tag = column.identifier() == "type";
+    if (newLine_ && line == newLine_->row) {
+        // The new line enters the record with its tag or not at all; a refused one is dropped
+        // when its editor has closed.
+        if (!tag) return;
+        const edit::Result added = edit::addLine(*store, newLine_->owner, value);
+        say(added.reason);
+        if (!added) return;
+        newLine_.reset();
+        shown_.contentChanged();
+        raw_outline->reloadData();
+        raw_outline->selectRow(raw_outline->rowForItem(added.made.get()));
+        return;
+    }
+    const edit::Result edited =
+        tag ? edit::setLineTag(*store, *line, value) : edit::setLineValue(*store, *line, value);
+    say(edited.reason);
     if (edited) shown_.contentChanged();
 }
 
+void RawPanelController::didEndEditing(OutlineView&, const TableColumn&, const OutlineItem& item) {
+    // Escape, an empty tag or a refused one: the new line never was.
+    if (newLine_ && item == newLine_->row) dropNewLine();
+}
+
+void RawPanelController::dropNewLine() {
+    newLine_.reset();
+    // No row stays highlighted, so Tab does not go on to another line's cell.
+    raw_outline->deselectAll();
+    raw_outline->reloadData();
+}
+
 void RawPanelController::handleNewFieldButton() {
+    // A click has ended any open editor already; a press from elsewhere ends it here.
+    commitEditing();
     const FieldPtr record = shown_.record();
     GCFile* store = shown_.store();
     if (!record || !store) return;
     const int row = raw_outline->selectedRow();
     const FieldPtr owner = row >= 0 ? fieldOf(raw_outline->itemAtRow(row)) : record;
-    const FieldPtr line = edit::addLine(*store, owner).made;
-    // The content change reloads the outline; the new line's editor opens after it.
-    shown_.contentChanged();
+    if (const edit::Result here = edit::inStore(*store, owner.get()); !here) {
+        say(here.reason);
+        return;
+    }
+    // Nothing is added yet: the row waits for its tag.
+    newLine_ =
+        NewLine{owner, std::make_shared<GCField>(owner->level() + 1, std::string(), std::string())};
     raw_outline->reloadData();
     if (owner != record) raw_outline->expandItem(owner.get());
-    const int newRow = raw_outline->rowForItem(line.get());
+    const int newRow = raw_outline->rowForItem(newLine_->row.get());
     raw_outline->selectRow(newRow);
     raw_outline->scrollRowToVisible(newRow);
     raw_outline->setFocus();
-    raw_outline->editColumn(0, newRow);
+    if (!raw_outline->editColumn(0, newRow)) dropNewLine();
 }
 
 void RawPanelController::handleDeleteFieldButton() {
@@ -114,7 +166,10 @@ void RawPanelController::handleDeleteFieldButton() {
     const FieldPtr line = fieldOf(raw_outline->itemAtRow(row));
     // The parent is the row above with a lower level: the outline shows the line where it sits.
     const FieldPtr parent = panels::parentInOutline(*raw_outline, row, record);
-    if (!line || !edit::deleteLine(*store, *parent, line)) return;
+    if (!line) return;
+    const edit::Result deleted = edit::deleteLine(*store, *parent, line);
+    say(deleted.reason);
+    if (!deleted) return;
     // No row stays highlighted: a second press removes nothing until the user picks a line.
     raw_outline->deselectAll();
     raw_outline->reloadData();

@@ -3,6 +3,7 @@
 #include "OutlineView.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <utility>
 
@@ -146,6 +147,8 @@ OutlineView::OutlineView(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     setExpandsOnDoubleClick(false);
+    // Tab goes from cell to cell only inside an open editor; otherwise on to the next control.
+    setTabKeyNavigation(false);
     cells_ = new CellItemDelegate(
         [this](Cell& cell, const QModelIndex& index) {
             const TableColumn& column = tableColumn(index.column());
@@ -223,6 +226,7 @@ void OutlineView::reloadData() {
     const int before = selectedRow();
     quiet_ = true;
     adapter_->reload();
+    editing_.reset();  // the reset took any open editor away
     for (const auto& path : expanded) {
         QModelIndex at;
         for (const void* item : path) {
@@ -353,14 +357,38 @@ void OutlineView::commitEditing() {
 
 void OutlineView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     std::optional<PendingEdit> edit = std::exchange(pending_, std::nullopt);
-    if (!edit) {
-        QTreeView::closeEditor(editor, hint);
-        return;
-    }
-    // The edit reloads the view, so moving on to another cell's editor would be undone at once.
-    QTreeView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    if (dataSource_ && edit->column < numberOfColumns())
+    const std::optional<EditedCell> cell = std::exchange(editing_, std::nullopt);
+    const bool along = hint == QAbstractItemDelegate::EditNextItem ||
+                       hint == QAbstractItemDelegate::EditPreviousItem;
+    // The edit reloads the view, so an editor that the base view opened on the next cell would
+    // be undone at once: Tab moves on here, once the edit is stored.
+    QTreeView::closeEditor(editor, edit || along ? QAbstractItemDelegate::NoHint : hint);
+    if (edit && dataSource_ && edit->column < numberOfColumns())
         dataSource_->setObjectValue(*this, edit->value, tableColumn(edit->column), edit->item);
+    if (!cell || cell->column >= numberOfColumns()) return;
+    if (delegate_) delegate_->didEndEditing(*this, tableColumn(cell->column), cell->item);
+    if (!edit || !along) return;
+    // The edited item's row; an edit that put another item in its place selects that one.
+    int row = rowForItem(cell->item.get());
+    if (row < 0) row = selectedRow();
+    editNextCell(row, cell->column, hint == QAbstractItemDelegate::EditNextItem);
+}
+
+bool OutlineView::editNextCell(int row, int column, bool forward) {
+    if (!indexForRow(row).isValid()) return false;
+    for (int c : columnsAlong(*header(), column, forward)) {
+        const TableColumn& next = tableColumn(c);
+        // An image cell opens no editor, and asking for one may change its value.
+        if (!next.isEditable() || next.dataCell() != TableColumn::DataCell::Text) continue;
+        // The open cell is the current one, where commitEditing finds it.
+        const QModelIndex at = indexForRow(row).siblingAtColumn(c);
+        selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+        if (edit(at, QAbstractItemView::EditKeyPressed, nullptr) && isEditing()) return true;
+        if (!indexForRow(row).isValid()) return false;  // the delegate reloaded the view
+    }
+    selectionModel()->setCurrentIndex(indexForRow(row).siblingAtColumn(column),
+                                      QItemSelectionModel::NoUpdate);
+    return false;
 }
 
 void OutlineView::scrollRowToVisible(int row) {
@@ -380,7 +408,29 @@ bool OutlineView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
         !delegate_->shouldEditTableColumn(*this, column, adapter_->itemForIndex(index)))
         return false;
     if (column.dataCell() == TableColumn::DataCell::Image || !keep.isValid()) return false;
-    return QTreeView::edit(keep, trigger, event);
+    if (!QTreeView::edit(keep, trigger, event)) return false;
+    if (isEditing()) editing_ = EditedCell{keep.column(), adapter_->itemForIndex(keep)};
+    return true;
+}
+
+QModelIndex OutlineView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    if ((cursorAction == MoveLeft || cursorAction == MoveRight) && current.isValid()) {
+        // The tree view keeps Left and Right for folding when whole rows are selected: here they
+        // go along the row, and fold and unfold only past its first and last column.
+        const bool forward = (cursorAction == MoveRight) != isRightToLeft();
+        const std::vector<int> along = columnsAlong(*header(), current.column(), forward);
+        if (!along.empty()) return current.siblingAtColumn(along.front());
+    }
+    return QTreeView::moveCursor(cursorAction, modifiers);
+}
+
+void OutlineView::keyPressEvent(QKeyEvent* event) {
+    // An open editor ends on its own Return, which then passes by here.
+    if (isOpenKey(*event) && !isEditing() && currentIndex().isValid() &&
+        edit(currentIndex(), QAbstractItemView::EditKeyPressed, event))
+        return;
+    QTreeView::keyPressEvent(event);
 }
 
 void OutlineView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -13,6 +13,11 @@
 //
 // Expanded items stay expanded across reloadData when the same items are found again along the
 // same path; the selected row index survives a reload as long as that row still exists.
+//
+// Keys: Up and Down choose a row, Left and Right a cell of it (past the first or last column
+// they fold and unfold the row), Return or F2 opens the cell; in an open cell Tab and Shift+Tab
+// store the text and open the row's next or previous text cell that can be edited; with no cell
+// open Tab leaves the outline for the next control.
 
 #include <QAbstractItemModel>
 #include <QTreeView>
@@ -53,6 +58,10 @@ public:
     virtual void willDisplayCell(OutlineView& outlineView, Cell& cell, const TableColumn& column,
                                  const OutlineItem& item) {}
     virtual void doubleAction(OutlineView& outlineView, int row) {}
+    // A cell's editor closed: after its text went to the data source (Return, Tab, a click
+    // elsewhere), or without it (Escape).
+    virtual void didEndEditing(OutlineView& outlineView, const TableColumn& column,
+                               const OutlineItem& item) {}
 };
 
 class OutlineModelAdapter : public QAbstractItemModel {
@@ -135,6 +144,8 @@ public:
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
@@ -143,6 +154,9 @@ private:
     QModelIndex indexForRow(int row) const;
     void selectSilently(int row);
     void expandRecursively(const QModelIndex& index);
+    // Opens the first text cell of the row after (or before) `column` that the user can edit;
+    // whether one opened.
+    bool editNextCell(int row, int column, bool forward);
 
     friend class OutlineModelAdapter;
     OutlineModelAdapter* adapter_;
@@ -159,4 +173,10 @@ private:
         OutlineItem item;
     };
     std::optional<PendingEdit> pending_;
+    // The cell whose editor is open.
+    struct EditedCell {
+        int column;
+        OutlineItem item;
+    };
+    std::optional<EditedCell> editing_;
 };

@@ -3,6 +3,7 @@
 #include "TableView.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <utility>
 
@@ -89,6 +90,8 @@ TableView::TableView(QWidget* parent) : QTableView(parent), adapter_(new TableMo
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
     setWordWrap(false);
+    // Tab goes from cell to cell only inside an open editor; otherwise on to the next control.
+    setTabKeyNavigation(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (delegate_ && section >= 0 && section < numberOfColumns())
             delegate_->didClickTableColumn(*this, tableColumn(section));
@@ -232,14 +235,43 @@ void TableView::commitEditing() {
 
 void TableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     std::optional<PendingEdit> edit = std::exchange(pending_, std::nullopt);
-    if (!edit) {
-        QTableView::closeEditor(editor, hint);
-        return;
-    }
-    // The edit reloads the view, so moving on to another cell's editor would be undone at once.
-    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const bool along = hint == QAbstractItemDelegate::EditNextItem ||
+                       hint == QAbstractItemDelegate::EditPreviousItem;
+    // The edit reloads the view, so an editor that the base view opened on the next cell would
+    // be undone at once: Tab moves on here, once the edit is stored.
+    QTableView::closeEditor(editor, edit || along ? QAbstractItemDelegate::NoHint : hint);
+    if (!edit) return;
     if (dataSource_ && edit->column < numberOfColumns())
         dataSource_->setObjectValue(*this, edit->value, tableColumn(edit->column), edit->row);
+    // A list moves the selection with its record when the edit re-sorts it.
+    if (along)
+        editNextCell(selectedRow() >= 0 ? selectedRow() : edit->row, edit->column,
+                     hint == QAbstractItemDelegate::EditNextItem);
+}
+
+bool TableView::editNextCell(int row, int column, bool forward) {
+    if (row < 0 || row >= numberOfRows() || column >= numberOfColumns()) return false;
+    for (int c : columnsAlong(*horizontalHeader(), column, forward)) {
+        const TableColumn& next = tableColumn(c);
+        // An image cell opens no editor, and asking for one may toggle its value.
+        if (!next.isEditable() || next.dataCell() != TableColumn::DataCell::Text) continue;
+        // The open cell is the current one, where commitEditing finds it.
+        selectionModel()->setCurrentIndex(adapter_->index(row, c), QItemSelectionModel::NoUpdate);
+        if (edit(adapter_->index(row, c), QAbstractItemView::EditKeyPressed, nullptr) &&
+            isEditing())
+            return true;
+        if (row >= numberOfRows()) return false;  // the delegate reloaded the view
+    }
+    selectionModel()->setCurrentIndex(adapter_->index(row, column), QItemSelectionModel::NoUpdate);
+    return false;
+}
+
+void TableView::keyPressEvent(QKeyEvent* event) {
+    // An open editor ends on its own Return, which then passes by here.
+    if (isOpenKey(*event) && !isEditing() && currentIndex().isValid() &&
+        edit(currentIndex(), QAbstractItemView::EditKeyPressed, event))
+        return;
+    QTableView::keyPressEvent(event);
 }
 
 void TableView::mousePressEvent(QMouseEvent* event) {

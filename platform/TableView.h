@@ -8,6 +8,10 @@
 // The view caches the row count until reloadData, so a data source
 // whose rows change must call reloadData before the view draws again. Selection is single-row.
 // Data source and delegate are not owned; set them to null before they go away.
+//
+// Keys: the arrows choose a cell (Left and Right move along the selected row), Return or F2
+// opens it; in an open cell Tab and Shift+Tab store the text and open the row's next or previous
+// text cell that can be edited; with no cell open Tab leaves the table for the next control.
 
 #include <QAbstractTableModel>
 #include <QTableView>
@@ -126,6 +130,7 @@ public:
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -138,6 +143,9 @@ private:
     };
     int indexOfColumn(const TableColumn& column) const;
     void selectSilently(int row);
+    // Opens the first text cell of the row after (or before) `column` that the user can edit;
+    // whether one opened.
+    bool editNextCell(int row, int column, bool forward);
 
     TableModelAdapter* adapter_;
     TableDataSource* dataSource_ = nullptr;

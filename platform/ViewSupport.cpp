@@ -3,7 +3,9 @@
 #include "ViewSupport.h"
 
 #include <QFont>
+#include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPixmap>
 
 void CellItemDelegate::initStyleOption(QStyleOptionViewItem* option,
@@ -46,6 +48,21 @@ QVariant cellRoleData(const ObjectValue& value, TableColumn::DataCell cell, int 
         default:
             return {};
     }
+}
+
+std::vector<int> columnsAlong(const QHeaderView& header, int column, bool forward) {
+    std::vector<int> out;
+    const int step = forward ? 1 : -1;
+    for (int v = header.visualIndex(column) + step; v >= 0 && v < header.count(); v += step) {
+        const int logical = header.logicalIndex(v);
+        if (!header.isSectionHidden(logical)) out.push_back(logical);
+    }
+    return out;
+}
+
+bool isOpenKey(const QKeyEvent& event) {
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 QVariant headerRoleData(const TableColumn& column, SortIndicator indicator, bool highlighted,

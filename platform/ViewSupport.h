@@ -4,8 +4,12 @@
 
 #include <QStyledItemDelegate>
 #include <functional>
+#include <vector>
 
 #include "TableTypes.h"
+
+class QHeaderView;
+class QKeyEvent;
 
 class CellItemDelegate : public QStyledItemDelegate {
 public:
@@ -30,6 +34,13 @@ private:
 
 // The value of a cell for one of Qt's display roles; an invalid QVariant for other roles.
 QVariant cellRoleData(const ObjectValue& value, TableColumn::DataCell cell, int role);
+
+// The logical columns after `column` (before it when not `forward`) in the order the header
+// shows them, hidden ones left out: where Tab and the arrows go along a row.
+std::vector<int> columnsAlong(const QHeaderView& header, int column, bool forward);
+
+// Return or Enter with no modifier: opens the current cell, as F2 does.
+bool isOpenKey(const QKeyEvent& event);
 
 // The header's title, indicator image and highlight for one column.
 QVariant headerRoleData(const TableColumn& column, SortIndicator indicator, bool highlighted,

@@ -221,16 +221,23 @@ TEST_F(EditTest, RawLinesRefuseWhatOneLineCannotHoldAndLinksToPeople) {
          "family panel"},
         {"deleting a line from elsewhere",
          [&](GCFile& g) { return edit::deleteLine(g, *person("@I2@"), name); }, "not under"},
+        // A new line is made with its tag, so the same rules hold for it.
+        {"a new line without a tag", [&](GCFile& g) { return edit::addLine(g, name, ""); },
+         "needs a tag"},
+        {"a new line with a blank in its tag",
+         [&](GCFile& g) { return edit::addLine(g, name, "Hello World"); }, "blank"},
+        {"a new link line", [&](GCFile& g) { return edit::addLine(g, name, "CHIL"); },
+         "family panel"},
     };
     expectRefused(refusals);
 
-    const FieldPtr line = edit::addLine(ged, name).made;
-    ASSERT_TRUE(edit::setLineTag(ged, *line, "_NICK"));
+    const FieldPtr line = edit::addLine(ged, name, "_NICK").made;
     ASSERT_TRUE(edit::setLineValue(ged, *line, "Annie"));
     EXPECT_EQ(name->dataForFile(), "1 NAME Ann /Ash/\n2 _NICK Annie\n");
+    ASSERT_TRUE(edit::addLine(ged, fams, "_FREL")) << "under a link line, a line of its own";
     ASSERT_TRUE(edit::deleteLine(ged, *name, line));
     EXPECT_EQ(history->names(),
-              (std::vector<std::string>{"New Line", "Edit Line", "Edit Line", "Delete Line"}));
+              (std::vector<std::string>{"New Line", "Edit Line", "New Line", "Delete Line"}));
 }
 
 TEST_F(EditTest, PeopleAndRecords) {

@@ -1,5 +1,8 @@
 // The raw GEDCOM editor driven through its outline cells and buttons.
 
+#include <QUndoStack>
+#include <functional>
+
 #include "PanelsFixture.h"
 
 namespace {
@@ -28,6 +31,32 @@ protected:
         return PanelsFixture::typeIntoCell(outline(), row, column, text, commit);
     }
     int rowOf(const FieldPtr& line) { return outline().rowForItem(line.get()); }
+    int rowWithTag(const std::string& tag) {
+        for (int r = 0; r < outline().numberOfRows(); ++r)
+            if (panels::fieldOf(outline().itemAtRow(r))->fieldType() == tag) return r;
+        return -1;
+    }
+    // What the panel says, in any of its lines of text.
+    std::string said() {
+        std::string out;
+        for (QLabel* label : raw->panel().findChildren<QLabel*>())
+            out += label->text().toStdString();
+        return out;
+    }
+    static void key(int k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), modifiers);
+        QCoreApplication::processEvents();
+    }
+    std::string editorText() {
+        auto* editor = qobject_cast<QLineEdit*>(editorOf(outline()));
+        return editor ? editor->text().toStdString() : "(no editor)";
+    }
+    std::vector<std::string> steps() {
+        std::vector<std::string> out;
+        for (int i = 0; i < doc->undoStack().count(); ++i)
+            out.push_back(doc->undoStack().text(i).toStdString());
+        return out;
+    }
 
     MyDocument* doc = nullptr;
 };
@@ -50,15 +79,18 @@ TEST_F(RawPanelTest, EditsThatTheFileCouldNotHoldOrThatTouchLinksAreRefused) {
         FieldPtr line;
         int column;
         const char* typed;
+        const char* says;
     } refused[] = {
-        {name, 0, "CHIL"}, {name, 1, "FAMS"}, {fams, 1, "@F9@"},
-        {fams, 0, "NOTE"}, {name, 0, ""},     {name, 0, "NA ME"},
+        {name, 0, "CHIL", "family panel"}, {name, 1, "FAMS", "family panel"},
+        {fams, 1, "@F9@", "family panel"}, {fams, 0, "NOTE", "family panel"},
+        {name, 0, "", "needs a tag"},      {name, 0, "NA ME", "blank"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.typed);
         const std::string before = ann()->dataForFile();
         ASSERT_TRUE(typeIntoCell(rowOf(c.line), c.column, c.typed));
         EXPECT_EQ(ann()->dataForFile(), before);
+        EXPECT_NE(said().find(c.says), std::string::npos) << "the panel says: " << said();
     }
     EXPECT_FALSE(doc->isDocumentEdited()) << "a refused edit announces nothing";
 
@@ -67,9 +99,20 @@ TEST_F(RawPanelTest, EditsThatTheFileCouldNotHoldOrThatTouchLinksAreRefused) {
         outline().dataSource()->setObjectValue(outline(), "two\nlines",
                                                outline().tableColumn(column), note);
         EXPECT_EQ(lines(note), "1 NOTE A note\n2 CONT more\n");
+        EXPECT_NE(said().find("line break"), std::string::npos) << said();
     }
 
+    // The reason stays until another record is shown or an edit goes through.
+    activate(doc);
+    QTest::keyClick(doc->indiTable, Qt::Key_Down);
+    ASSERT_EQ(raw->dataField()->fieldValue(), "@I2@");
+    EXPECT_EQ(said(), "");
+    QTest::keyClick(doc->indiTable, Qt::Key_Up);
+    show(raw->panel());
+    ASSERT_TRUE(typeIntoCell(rowOf(name), 0, "NA ME"));
+    ASSERT_NE(said(), "");
     ASSERT_TRUE(typeIntoCell(rowOf(name), 1, "Ann /Brown/"));
+    EXPECT_EQ(said(), "");
     ASSERT_TRUE(typeIntoCell(rowOf(note), 0, "_MEMO"));
     EXPECT_EQ(lines(name), "1 NAME Ann /Brown/\n2 GIVN Ann\n2 SURN Smith\n");
     EXPECT_EQ(lines(note), "1 _MEMO A note\n2 CONT more\n");
@@ -124,6 +167,84 @@ TEST_F(RawPanelTest, ANewLineOpensForItsTagWhereItWasAdded) {
     QCoreApplication::processEvents();
     EXPECT_EQ(lines(date), "2 DATE 1850\n3 TIME \n");
     EXPECT_EQ(outline().itemAtRow(outline().selectedRow()).get(), date->lastField().get());
+}
+
+// However the user leaves a new line's tag without one that is taken, the line is gone again:
+// nothing of it in the record or the file, no step to undo, no row for a value without a tag.
+TEST_F(RawPanelTest, ANewLineLeftWithoutATagLeavesNothingBehind) {
+    const FieldPtr name = ann()->subfieldWithType("NAME");
+    struct Way {
+        const char* name;
+        std::function<void()> leave;
+        const char* says;
+    } ways[] = {
+        {"Escape", [] { key(Qt::Key_Escape); }, ""},
+        {"Return", [] { key(Qt::Key_Return); }, "needs a tag"},
+        {"Tab", [] { key(Qt::Key_Tab); }, "needs a tag"},
+        {"a click on another row", [&] { clickRow(outline(), rowOf(name)); }, "needs a tag"},
+        {"a tag with a blank",
+         [] {
+             QTest::keyClicks(QApplication::focusWidget(), "Hello World");
+             key(Qt::Key_Return);
+         },
+         "blank"},
+    };
+    const std::string before = ann()->dataForFile();
+    const std::vector<std::string> rowsBefore = rows(outline());
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        clickRow(outline(), rowOf(name));
+        QTest::mouseClick(raw->newFieldButton, Qt::LeftButton);
+        ASSERT_TRUE(outline().isEditing());
+        way.leave();
+        // The user's next step: a value typed into the row that the new line left.
+        if (const int row = rowWithTag(""); row >= 0) typeIntoCell(row, 1, "Hello World");
+        EXPECT_EQ(ann()->dataForFile(), before);
+        EXPECT_EQ(rowWithTag(""), -1);
+        EXPECT_EQ(steps(), std::vector<std::string>{}) << "no step for a line that never was";
+        EXPECT_FALSE(doc->isDocumentEdited());
+        if (*way.says) {
+            EXPECT_NE(said().find(way.says), std::string::npos) << said();
+        }
+        outline().collapseItem(name.get());
+        EXPECT_EQ(rows(outline()), rowsBefore);
+    }
+    const std::string file = saved(doc);
+    EXPECT_EQ(file.find("Hello"), std::string::npos) << file;
+}
+
+// Every cell can be reached from the keyboard: Tab from a tag goes on to its value, the arrows
+// choose a cell that Return or F2 opens.
+TEST_F(RawPanelTest, TheKeyboardReachesTagAndValue) {
+    outline().deselectAll();
+    QTest::mouseClick(raw->newFieldButton, Qt::LeftButton);
+    QTest::keyClicks(editorOf(outline()), "_UID");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(editorText(), "") << "Tab from the new line's tag opens its value";
+    QTest::keyClicks(editorOf(outline()), "A1B2");
+    key(Qt::Key_Return);
+    EXPECT_EQ(lines(ann()->lastField()), "1 _UID A1B2\n");
+    EXPECT_EQ(steps(), (std::vector<std::string>{"New Line", "Edit Line"}));
+
+    const FieldPtr name = ann()->subfieldWithType("NAME");
+    clickRow(outline(), rowOf(name));
+    key(Qt::Key_Right);
+    key(Qt::Key_Return);
+    EXPECT_EQ(editorText(), "Ann /Smith/");
+    key(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editorOf(outline()), "Ann /Brown/");
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(editorText(), "NAME") << "Shift+Tab stores the value and opens the tag";
+    key(Qt::Key_Escape);
+    EXPECT_EQ(lines(name).substr(0, 19), "1 NAME Ann /Brown/\n");
+
+    key(Qt::Key_F2);
+    EXPECT_EQ(editorText(), "NAME");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(editorText(), "Ann /Brown/");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(editorText(), "(no editor)") << "the row ends";
+    EXPECT_EQ(QApplication::focusWidget(), &outline());
 }
 
 TEST_F(RawPanelTest, ACellBeingTypedLandsInItsOwnDocumentAndAClosedOneIsForgotten) {

@@ -399,7 +399,7 @@ protected:
         OutlineView& outline = *raw->raw_outline;
         selectOutlineRow(outline);
         raw->newFieldButton->click();
-        // The new line is a step of its own; the tag typed into it is the next.
+        // The button adds nothing yet: the new line is a step once its tag is typed.
         betweenGestures(", the new line");
         if (!outline.isEditing()) return;
         if (chance(85))

@@ -1,6 +1,9 @@
 // The outline view asks its data source for the tree, lazily, and keeps items by identity.
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 #include "OutlineView.h"
 #include "PlatformFixture.h"
@@ -9,18 +12,19 @@ namespace {
 
 struct Node {
     std::string name;
+    std::string value;
     std::vector<std::shared_ptr<Node>> children;
 };
 using NodePtr = std::shared_ptr<Node>;
 
 NodePtr node(std::string name, std::vector<NodePtr> children = {}) {
-    return std::make_shared<Node>(Node{std::move(name), std::move(children)});
+    return std::make_shared<Node>(Node{std::move(name), {}, std::move(children)});
 }
 
 class Tree : public OutlineDataSource, public OutlineDelegate {
 public:
     std::vector<NodePtr> top;
-    std::vector<std::string> askedForChildren;
+    std::vector<std::string> askedForChildren, edits, ended;
     int selectionChanges = 0;
 
     static Node& of(const OutlineItem& item) { return *std::static_pointer_cast<Node>(item); }
@@ -37,11 +41,20 @@ public:
     bool isItemExpandable(OutlineView&, const OutlineItem& item) override {
         return !of(item).children.empty();
     }
-    ObjectValue objectValueForTableColumn(OutlineView&, const TableColumn&,
+    ObjectValue objectValueForTableColumn(OutlineView&, const TableColumn& column,
                                           const OutlineItem& item) override {
-        return of(item).name;
+        return column.identifier() == "value" ? of(item).value : of(item).name;
+    }
+    void setObjectValue(OutlineView& view, const std::string& value, const TableColumn& column,
+                        const OutlineItem& item) override {
+        edits.push_back(of(item).name + "|" + column.identifier() + "|" + value);
+        (column.identifier() == "value" ? of(item).value : of(item).name) = value;
+        view.reloadData();  // as the panels do, from inside the edit
     }
     void selectionDidChange(OutlineView&) override { ++selectionChanges; }
+    void didEndEditing(OutlineView&, const TableColumn& column, const OutlineItem& item) override {
+        ended.push_back(of(item).name + "|" + column.identifier());
+    }
 };
 
 class OutlineViewTest : public PlatformFixture {
@@ -125,6 +138,62 @@ TEST_F(OutlineViewTest, ReloadKeepsExpansionAndSelectionAndReleasesDroppedItems)
     EXPECT_EQ(view.selectedRow(), 2);
     EXPECT_EQ(tree.selectionChanges, changes);
     EXPECT_TRUE(view.isItemExpanded(famA.get()));
+}
+
+// The keys of an outline: Left and Right choose a cell of the selected row (past the first or
+// last column they fold and unfold), Return or F2 opens it, Tab goes on to the row's next cell,
+// and with no cell open Tab leaves the outline.
+TEST_F(OutlineViewTest, KeysReachEveryCellAndTabLeavesTheOutline) {
+    view.addTableColumn({"value", "Value"});
+    InAWindow in(view);
+    in.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&in.window));
+    view.setFocus();
+    view.selectRow(0);
+    const void* adam = tree.top[0].get();
+    auto key = [](int k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), modifiers);
+        QCoreApplication::processEvents();
+    };
+    auto editorText = [&] {
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return editor && view.isEditing() ? editor->text().toStdString() : "(no editor)";
+    };
+
+    key(Qt::Key_Right);
+    EXPECT_EQ(view.currentIndex().column(), 1);
+    EXPECT_FALSE(view.isItemExpanded(adam));
+    key(Qt::Key_Right);
+    EXPECT_TRUE(view.isItemExpanded(adam)) << "Right past the last column unfolds";
+    key(Qt::Key_Left);
+    EXPECT_EQ(view.currentIndex().column(), 0);
+    key(Qt::Key_Left);
+    EXPECT_FALSE(view.isItemExpanded(adam)) << "Left past the first column folds";
+    EXPECT_EQ(view.selectedRow(), 0);
+
+    key(Qt::Key_Return);
+    EXPECT_EQ(editorText(), "Adam");
+    key(Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), "o");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(editorText(), "") << "Tab stores the name and opens the value";
+    QTest::keyClicks(QApplication::focusWidget(), "first");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(editorText(), "(no editor)") << "the row ends";
+    EXPECT_EQ(tree.edits, (std::vector<std::string>{"Adam|name|Adamo", "Adamo|value|first"}));
+    key(Qt::Key_F2);
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(editorText(), "Adamo");
+    key(Qt::Key_Escape);
+    EXPECT_EQ(tree.edits.size(), 3u) << "Escape stores nothing";
+    EXPECT_EQ(tree.ended,
+              (std::vector<std::string>{"Adamo|name", "Adamo|value", "Adamo|value", "Adamo|name"}))
+        << "every editor's end is told, stored or not";
+
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), in.add);
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &view);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <string>
 
 #include "Alerts.h"
@@ -35,4 +37,26 @@ protected:
     }
 
     QTemporaryDir dir;
+};
+
+// A view of the fixture in a window with two buttons after it, as a panel lays out a list and
+// its buttons; the view leaves the window again before the window goes.
+class InAWindow {
+public:
+    explicit InAWindow(QWidget& view) : view_(view) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(&view);
+        layout->addWidget(add = new QPushButton("Add"));
+        layout->addWidget(remove = new QPushButton("Remove"));
+    }
+    ~InAWindow() { view_.setParent(nullptr); }
+    InAWindow(const InAWindow&) = delete;
+    InAWindow& operator=(const InAWindow&) = delete;
+
+    QWidget window;
+    QPushButton* add;
+    QPushButton* remove;
+
+private:
+    QWidget& view_;
 };

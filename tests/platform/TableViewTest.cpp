@@ -227,6 +227,83 @@ TEST_F(TableViewTest, DoubleClicksEditToggleOrRunTheDoubleAction) {
     EXPECT_EQ(view.clickedRow(), 2);
 }
 
+// The keys of a table, for a user without a mouse: the arrows choose a cell of the selected row,
+// Return or F2 opens it, Tab goes on to the row's next editable cell, and with no cell open Tab
+// leaves the table for the buttons after it.
+class TableKeysTest : public TableViewTest {
+protected:
+    void SetUp() override {
+        TableViewTest::SetUp();
+        in.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&in.window));
+        view.setFocus();
+        view.selectRow(1);
+    }
+    std::string editorText() {
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return editor && view.isEditing() ? editor->text().toStdString() : "(no editor)";
+    }
+    void key(int k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), modifiers);
+        QCoreApplication::processEvents();
+    }
+    // Types over the open cell.
+    void type(const char* text) {
+        key(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    }
+
+    InAWindow in{view};
+};
+
+TEST_F(TableKeysTest, ArrowsChooseACellOfTheRowThatReturnOrF2Opens) {
+    key(Qt::Key_Right);
+    EXPECT_EQ(view.currentIndex().column(), 1);
+    EXPECT_EQ(view.selectedRow(), 1);
+    key(Qt::Key_Return);
+    EXPECT_EQ(editorText(), "Jones");
+    key(Qt::Key_Escape);
+    key(Qt::Key_Left);
+    key(Qt::Key_F2);
+    EXPECT_EQ(editorText(), "Mary");
+    type("Maria");
+    key(Qt::Key_Return);
+    EXPECT_EQ(list.edits, std::vector<std::string>{"givenName|1|Maria"});
+    EXPECT_EQ(editorText(), "(no editor)") << "Return ends the editor it typed into";
+
+    view.tableColumnWithIdentifier("givenName")->setEditable(false);
+    key(Qt::Key_Return);
+    EXPECT_EQ(editorText(), "(no editor)");
+}
+
+TEST_F(TableKeysTest, TabGoesThroughTheRowsEditorsThenLeavesTheTable) {
+    key(Qt::Key_F2);
+    type("Maria");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(editorText(), "Jones") << "Tab stores the cell and opens the next one";
+    type("Brown");
+    key(Qt::Key_Tab);  // the image cell after it is no text to type: the row ends
+    EXPECT_EQ(editorText(), "(no editor)");
+    EXPECT_EQ(list.edits, (std::vector<std::string>{"givenName|1|Maria", "surname|1|Brown"}));
+    EXPECT_EQ(sexImage(1), "female") << "Tab toggles no image";
+    EXPECT_EQ(QApplication::focusWidget(), &view);
+
+    key(Qt::Key_Return);
+    EXPECT_EQ(editorText(), "Jones");
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(editorText(), "Maria") << "Shift+Tab goes back along the row";
+    key(Qt::Key_Escape);
+    EXPECT_EQ(list.edits.size(), 3u);
+
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), in.add);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), in.remove);
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &view);
+}
+
 TEST_F(TableViewTest, CellsAreOfferedToWillDisplayCellWhenDrawn) {
     view.show();
     view.grab();
