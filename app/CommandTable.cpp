@@ -14,8 +14,7 @@ using Menu = Command::Menu;
 
 QList<QKeySequence> standardOr(QKeySequence::StandardKey key, const char* fallback) {
     const QList<QKeySequence> keys = QKeySequence::keyBindings(key);
-    return keys.isEmpty() ? QList<QKeySequence>{QKeySequence(QString::fromLatin1(fallback))}
-                          : keys;
+    return keys.isEmpty() ? QList<QKeySequence>{QKeySequence(QString::fromLatin1(fallback))} : keys;
 }
 
 QList<QKeySequence> keys(const char* text) {
@@ -53,12 +52,19 @@ std::vector<Command> makeTable() {
          onDocument(&MyDocument::saveDocument), hasDocument},
         {Menu::File, QObject::tr("Save &As..."), standardOr(QKeySequence::SaveAs, "Ctrl+Shift+S"),
          onDocument(&MyDocument::saveDocumentAs), hasDocument},
-        {Menu::File, QObject::tr("Re&vert to Saved"), {},
-         onDocument(&MyDocument::revertDocumentToSaved), hasDocument},
+        {Menu::File,
+         QObject::tr("Re&vert to Saved"),
+         {},
+         onDocument(&MyDocument::revertDocumentToSaved),
+         hasDocument},
         separator(Menu::File),
-        {Menu::File, QObject::tr("&Merge File..."), {},
+        {Menu::File,
+         QObject::tr("&Merge File..."),
+         {},
          [&app](MyDocument*) { app.handleMergeFile(); }},
-        {Menu::File, QObject::tr("Export &Web Site..."), {},
+        {Menu::File,
+         QObject::tr("Export &Web Site..."),
+         {},
          [&app](MyDocument*) { app.handleAllHTML(); }},
         separator(Menu::File),
         {Menu::File, QObject::tr("&Quit"), standardOr(QKeySequence::Quit, "Ctrl+Q"),
@@ -72,8 +78,9 @@ std::vector<Command> makeTable() {
                         ? QObject::tr("Undo %1").arg(d->undoStack().undoText())
                         : QObject::tr("Undo");
          }},
-        {Menu::Edit, QObject::tr("Redo"), {QKeySequence(QObject::tr("Ctrl+Shift+Z")),
-                                           QKeySequence(QObject::tr("Ctrl+Y"))},
+        {Menu::Edit,
+         QObject::tr("Redo"),
+         {QKeySequence(QObject::tr("Ctrl+Shift+Z")), QKeySequence(QObject::tr("Ctrl+Y"))},
          onDocument(&MyDocument::handleRedo),
          [](MyDocument* d) { return d && d->undoStack().canRedo(); },
          [](MyDocument* d) {
@@ -90,12 +97,21 @@ std::vector<Command> makeTable() {
          onDocument(&MyDocument::handleAddSource), hasDocument},
         separator(Menu::Edit),
         // No key equivalents: a delete is one keystroke from a slip.
-        {Menu::Edit, QObject::tr("Delete Individual"), {},
-         onDocument(&MyDocument::handleDeleteIndi), hasDocument},
-        {Menu::Edit, QObject::tr("Delete Family"), {}, onDocument(&MyDocument::handleDeleteFam),
+        {Menu::Edit,
+         QObject::tr("Delete Individual"),
+         {},
+         onDocument(&MyDocument::handleDeleteIndi),
          hasDocument},
-        {Menu::Edit, QObject::tr("Delete Source"), {},
-         onDocument(&MyDocument::handleDeleteSource), hasDocument},
+        {Menu::Edit,
+         QObject::tr("Delete Family"),
+         {},
+         onDocument(&MyDocument::handleDeleteFam),
+         hasDocument},
+        {Menu::Edit,
+         QObject::tr("Delete Source"),
+         {},
+         onDocument(&MyDocument::handleDeleteSource),
+         hasDocument},
         separator(Menu::Edit),
         {Menu::Edit, QObject::tr("&Find"), standardOr(QKeySequence::Find, "Ctrl+F"),
          onDocument(&MyDocument::focusSearchField), hasDocument},
@@ -104,21 +120,31 @@ std::vector<Command> makeTable() {
          standardOr(QKeySequence::Preferences, "Ctrl+,"),
          [&app](MyDocument*) { app.handleShowPrefs(); }},
 
-        {Menu::Reports, QObject::tr("&Descendants Report..."), {},
+        {Menu::Reports,
+         QObject::tr("&Descendants Report..."),
+         {},
          [&app](MyDocument*) { app.handleDescendantReport(); }},
-        {Menu::Reports, QObject::tr("&Ancestors Report..."), {},
+        {Menu::Reports,
+         QObject::tr("&Ancestors Report..."),
+         {},
          [&app](MyDocument*) { app.handleAncestorsReport(); }},
         separator(Menu::Reports),
-        {Menu::Reports, QObject::tr("Descendants &GEDCOM..."), {},
+        {Menu::Reports,
+         QObject::tr("Descendants &GEDCOM..."),
+         {},
          [&app](MyDocument*) { app.handleDescendantsGEDCOM(); }},
-        {Menu::Reports, QObject::tr("Ancestors G&EDCOM..."), {},
+        {Menu::Reports,
+         QObject::tr("Ancestors G&EDCOM..."),
+         {},
          [&app](MyDocument*) { app.handleAncestorsGEDCOM(); }},
     };
 
     const QString tabs[] = {QObject::tr("&Individuals"), QObject::tr("F&amilies"),
                             QObject::tr("&Sources"), QObject::tr("&Descendants")};
     for (int i = 0; i < 4; ++i)
-        table.push_back({Menu::View, tabs[i], {QKeySequence(QStringLiteral("Ctrl+%1").arg(i + 1))},
+        table.push_back({Menu::View,
+                         tabs[i],
+                         {QKeySequence(QStringLiteral("Ctrl+%1").arg(i + 1))},
                          [i](MyDocument* d) {
                              if (d && d->mainTabView) d->mainTabView->setCurrentIndex(i);
                          },
@@ -126,11 +152,13 @@ std::vector<Command> makeTable() {
 
     int n = 0;
     for (const PanelDescriptor& panel : kPanels)
-        table.push_back({Menu::Panels, QObject::tr(panel.title),
-                         {QKeySequence(QStringLiteral("Ctrl+Shift+%1").arg(++n))},
-                         [kind = panel.kind](MyDocument*) { PanelHub::shared().toggle(kind); },
-                         // A panel that is not built has nothing to show.
-                         [kind = panel.kind](MyDocument*) { return PanelHub::shared().exists(kind); }});
+        table.push_back(
+            {Menu::Panels,
+             QObject::tr(panel.title),
+             {QKeySequence(QStringLiteral("Ctrl+Shift+%1").arg(++n))},
+             [kind = panel.kind](MyDocument*) { PanelHub::shared().toggle(kind); },
+             // A panel that is not built has nothing to show.
+             [kind = panel.kind](MyDocument*) { return PanelHub::shared().exists(kind); }});
     return table;
 }
 

@@ -47,6 +47,7 @@ void RawPanelController::initNib() {
                      [this] { handleDeleteFieldButton(); });
     raw_outline->setDataSource(this);
     raw_outline->setDelegate(this);
+    selectionDidChange(*raw_outline);
 }
 
 void RawPanelController::say(const std::string& reason) {
@@ -68,6 +69,7 @@ void RawPanelController::setDataField(const FieldPtr& record) {
     raw_panel->setWindowTitle(record ? QString::fromStdString(record->fieldValue())
                                      : QStringLiteral("GEDCOM"));
     raw_outline->reloadData();
+    selectionDidChange(*raw_outline);
 }
 
 // The rows under a line are its subfields, then the new line when it is being added there.
@@ -120,6 +122,11 @@ void RawPanelController::setObjectValue(OutlineView&, const std::string& value,
         tag ? edit::setLineTag(*store, *line, value) : edit::setLineValue(*store, *line, value);
     say(edited.reason);
     if (edited) shown_.contentChanged();
+}
+
+void RawPanelController::selectionDidChange(OutlineView&) {
+    newFieldButton->setEnabled(shown_.record() != nullptr);
+    deleteFieldButton->setEnabled(raw_outline->selectedRow() >= 0);
 }
 
 void RawPanelController::didEndEditing(OutlineView&, const TableColumn&, const OutlineItem& item) {

@@ -44,6 +44,8 @@ public:
                                           const OutlineItem& item) override;
     void setObjectValue(OutlineView& outlineView, const std::string& value,
                         const TableColumn& column, const OutlineItem& item) override;
+    // Delete Line needs a row, New Line a record.
+    void selectionDidChange(OutlineView& outlineView) override;
     void didEndEditing(OutlineView& outlineView, const TableColumn& column,
                        const OutlineItem& item) override;
 

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "Application.h"
 #include "Controls.h"
 #include "PanelHub.h"
 #include "RecordDocument.h"
@@ -45,9 +44,8 @@ bool SourceSheet::begin(QWidget* window, SourceSheetDelegate& opener, FieldPtr l
     if (!line || target_.isOpen()) return false;
     sourceSelectorController& chooser = sourceSelectorController::sharedSelector();
     if (!chooser.beginSheet(window, opener)) return false;
-    target_.open(shown_.document(), shown_.record(), std::move(line), [&chooser] {
-        if (Application::sharedApplication().isSheet(chooser.panel())) chooser.handleCancel();
-    });
+    target_.open(shown_.document(), shown_.record(), std::move(line),
+                 [&chooser] { chooser.handleCancel(); });
     return true;
 }
 

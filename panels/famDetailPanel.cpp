@@ -33,13 +33,7 @@ famDetailPanelController::famDetailPanelController()
 
 famDetailPanelController::~famDetailPanelController() {
     currentFam_.reset();
-    sheetFam_.reset();
-    if (openChooser_) endChooser(*openChooser_);
-    if (sourceSheetOpen_) {
-        sourceSheetOpen_ = false;
-        Application::sharedApplication().endSheet(
-            sourceSelectorController::sharedSelector().panel(), ModalResponseCancel);
-    }
+    sheet_.cancel();
     if (panel_) {
         childrenTable->setDataSource(nullptr);
         childrenTable->setDelegate(nullptr);
@@ -153,7 +147,8 @@ const GCFile* famDetailPanelController::store() const {
 void famDetailPanelController::updateWithFam(const FamPtr& fam) {
     const bool sameFamily = fam == currentFam_;
     currentFam_ = fam;
-    cancelStaleSheets();
+    // A sheet begun for another family or document would write to the wrong record.
+    sheet_.follow(shownFrom(), fam);
     const GCFile* g = fam ? store() : nullptr;
     const IndiPtr husband = g ? fam->husband(*g) : nullptr;
     const IndiPtr wife = g ? fam->wife(*g) : nullptr;
@@ -199,34 +194,23 @@ void famDetailPanelController::handleSelectChild() {
 }
 
 void famDetailPanelController::beginChooser(SelectionDataSource& chooser) {
-    if (!currentFam_ || openChooser_ || sourceSheetOpen_) return;
+    if (!currentFam_ || sheet_.isOpen()) return;
     if (!Application::sharedApplication().beginSheet(chooser.sheet(), panel_, nullptr)) return;
-    openChooser_ = &chooser;
-    sheetFam_ = currentFam_;
-    sheetDocument_ = shownFrom();
+    sheet_.open(shownFrom(), currentFam_, nullptr, [this, &chooser] { closeChooser(chooser); });
     chooser.filterField()->selectAll();
     chooser.filterField()->setFocus();
 }
 
-void famDetailPanelController::endChooser(SelectionDataSource& chooser) {
-    Application::sharedApplication().endSheet(chooser.sheet());
-    Application::orderOut(chooser.sheet());
-    if (openChooser_ == &chooser) {
-        openChooser_ = nullptr;
-        sheetFam_.reset();
-        sheetDocument_ = nullptr;
-    }
+FamPtr famDetailPanelController::endChooser(SelectionDataSource& chooser) {
+    const FamPtr fam = std::dynamic_pointer_cast<FAM>(sheet_.record());
+    const bool applies = sheet_.end() != nullptr;
+    closeChooser(chooser);
+    return applies ? fam : nullptr;
 }
 
-void famDetailPanelController::cancelStaleSheets() {
-    if (!openChooser_ && !sourceSheetOpen_) return;
-    if (sheetFam_ == currentFam_ && sheetDocument_ == shownFrom()) return;
-    if (openChooser_) endChooser(*openChooser_);
-    if (sourceSheetOpen_) {
-        QWidget* sheet = sourceSelectorController::sharedSelector().panel();
-        Application::sharedApplication().endSheet(sheet, ModalResponseCancel);
-        Application::orderOut(sheet);
-    }
+void famDetailPanelController::closeChooser(SelectionDataSource& chooser) {
+    Application::sharedApplication().endSheet(chooser.sheet());
+    Application::orderOut(chooser.sheet());
 }
 
 void famDetailPanelController::handleChangeHusband() {
@@ -255,18 +239,17 @@ void famDetailPanelController::handleWifeOK() {
 }
 
 void famDetailPanelController::replaceSpouse(SelectionDataSource& chooser, edit::Spouse role) {
-    const FamPtr fam = currentFam_;
     const IndiPtr person = chooser.selectedIndi();
+    const FamPtr fam = endChooser(chooser);
     RecordDocument* document = fam ? panels::editableDocument(fam) : nullptr;
     if (document && document->ged().holdsRecord(person) &&
         edit::setSpouse(document->ged(), *fam, role, person))
         document->handleContentChange(ContentChange::changed(fam));
-    endChooser(chooser);
 }
 
 void famDetailPanelController::handleChildOK() {
-    const FamPtr fam = currentFam_;
     const IndiPtr child = childDataSource_->selectedIndi();
+    const FamPtr fam = endChooser(*childDataSource_);
     RecordDocument* document = fam ? panels::editableDocument(fam) : nullptr;
     if (document && document->ged().holdsRecord(child)) {
         const edit::Result added = edit::addChild(document->ged(), *fam, child);
@@ -275,7 +258,6 @@ void famDetailPanelController::handleChildOK() {
         else
             runAlertPanel("Error", added.reason, "OK");
     }
-    endChooser(*childDataSource_);
 }
 
 void famDetailPanelController::handleDeleteChild() {
@@ -292,18 +274,15 @@ void famDetailPanelController::handleDeleteChild() {
 }
 
 void famDetailPanelController::handleChangeSource() {
-    if (!currentFam_ || openChooser_ || sourceSheetOpen_) return;
-    if (!sourceSelectorController::sharedSelector().beginSheet(panel_, *this)) return;
-    sourceSheetOpen_ = true;
-    sheetFam_ = currentFam_;
-    sheetDocument_ = shownFrom();
+    if (!currentFam_ || sheet_.isOpen()) return;
+    sourceSelectorController& chooser = sourceSelectorController::sharedSelector();
+    if (!chooser.beginSheet(panel_, *this)) return;
+    sheet_.open(shownFrom(), currentFam_, nullptr, [&chooser] { chooser.handleCancel(); });
 }
 
 void famDetailPanelController::changeSourceSheetDidEnd(QWidget&, int returnCode) {
-    const FamPtr fam = std::move(sheetFam_);
-    sourceSheetOpen_ = false;
-    sheetDocument_ = nullptr;
-    if (fam) panels::attachChosenSource(fam, returnCode);
+    const FieldPtr fam = sheet_.record();
+    if (sheet_.end()) panels::attachChosenSource(fam, returnCode);
 }
 
 int famDetailPanelController::numberOfRowsInTableView(TableView&) {

@@ -18,6 +18,7 @@
 #include "Edits.h"
 #include "FloatingPanel.h"
 #include "RecordPanel.h"
+#include "SheetTarget.h"
 #include "TableView.h"
 #include "chooserRebuild.h"
 #include "selectionDataSource.h"
@@ -107,11 +108,11 @@ private:
     void jumpTo(const IndiPtr& person);
     // Opens a chooser sheet for the family shown, when there is one to edit.
     void beginChooser(SelectionDataSource& chooser);
-    void endChooser(SelectionDataSource& chooser);
+    // Ends the chooser's sheet; the family it was opened for while the answer still applies.
+    FamPtr endChooser(SelectionDataSource& chooser);
+    void closeChooser(SelectionDataSource& chooser);
     // Makes the chooser's highlighted person the family's husband or wife.
     void replaceSpouse(SelectionDataSource& chooser, edit::Spouse role);
-    // Cancels an open sheet that was begun for another family or document.
-    void cancelStaleSheets();
     void setSpinning(bool spinning);
     // The edits that need a family, and Remove Child a child's row, are off without one.
     void showEnabledButtons();
@@ -123,9 +124,6 @@ private:
     std::unique_ptr<childSelectionDataSource> childDataSource_;
     ChooserRebuild rebuild_;
 
-    // What an open sheet was begun for.
-    SelectionDataSource* openChooser_ = nullptr;
-    bool sourceSheetOpen_ = false;
-    FamPtr sheetFam_;
-    const RecordDocument* sheetDocument_ = nullptr;
+    // What the open chooser or source sheet was begun for.
+    panels::SheetTarget sheet_;
 };

@@ -56,11 +56,7 @@ indiDetailPanelController::indiDetailPanelController() {
 }
 
 indiDetailPanelController::~indiDetailPanelController() {
-    if (sourceSheetOpen_) {
-        sheetIndi_.reset();
-        Application::sharedApplication().endSheet(
-            sourceSelectorController::sharedSelector().panel(), ModalResponseCancel);
-    }
+    sheet_.cancel();
     if (panel_) {
         spouseTable->setDataSource(nullptr);
         spouseTable->setDelegate(nullptr);
@@ -151,11 +147,7 @@ const GCFile* indiDetailPanelController::store() const {
 void indiDetailPanelController::updateWithIndi(const IndiPtr& indi) {
     currentIndi_ = indi;
     // A source sheet begun for another person or document would attach to the wrong record.
-    if (sourceSheetOpen_ && (sheetIndi_ != indi || sheetDocument_ != shownFrom())) {
-        QWidget* sheet = sourceSelectorController::sharedSelector().panel();
-        Application::sharedApplication().endSheet(sheet, ModalResponseCancel);
-        Application::orderOut(sheet);
-    }
+    sheet_.follow(shownFrom(), indi);
     const GCFile* g = indi ? store() : nullptr;
     const IndiPtr father = g ? indi->father(*g) : nullptr;
     const IndiPtr mother = g ? indi->mother(*g) : nullptr;
@@ -199,18 +191,15 @@ void indiDetailPanelController::handleSelectSpouse() {
 }
 
 void indiDetailPanelController::handleChangeSource() {
-    if (!currentIndi_ || sourceSheetOpen_) return;
-    if (!sourceSelectorController::sharedSelector().beginSheet(panel_, *this)) return;
-    sourceSheetOpen_ = true;
-    sheetIndi_ = currentIndi_;
-    sheetDocument_ = shownFrom();
+    if (!currentIndi_ || sheet_.isOpen()) return;
+    sourceSelectorController& chooser = sourceSelectorController::sharedSelector();
+    if (!chooser.beginSheet(panel_, *this)) return;
+    sheet_.open(shownFrom(), currentIndi_, nullptr, [&chooser] { chooser.handleCancel(); });
 }
 
 void indiDetailPanelController::changeSourceSheetDidEnd(QWidget&, int returnCode) {
-    const IndiPtr indi = std::move(sheetIndi_);
-    sourceSheetOpen_ = false;
-    sheetDocument_ = nullptr;
-    if (indi) panels::attachChosenSource(indi, returnCode);
+    const FieldPtr indi = sheet_.record();
+    if (sheet_.end()) panels::attachChosenSource(indi, returnCode);
 }
 
 int indiDetailPanelController::numberOfChildrenOfItem(OutlineView&, const OutlineItem& item) {

@@ -11,6 +11,7 @@
 #include "FloatingPanel.h"
 #include "OutlineView.h"
 #include "RecordPanel.h"
+#include "SheetTarget.h"
 #include "sourceSelectorController.h"
 
 class RecordDocument;
@@ -80,7 +81,5 @@ private:
     QPointer<FloatingPanel> panel_;
     IndiPtr currentIndi_;
     // What the open source sheet was begun for.
-    bool sourceSheetOpen_ = false;
-    IndiPtr sheetIndi_;
-    const RecordDocument* sheetDocument_ = nullptr;
+    panels::SheetTarget sheet_;
 };

@@ -89,7 +89,10 @@ void SelectionDataSource::initNib(const std::string& title) {
     buttons->addWidget(okButton_);
     layout->addLayout(buttons);
 
-    QObject::connect(okButton_, &QPushButton::clicked, sheet_, [this] { okAction_(); });
+    QObject::connect(okButton_, &QPushButton::clicked, sheet_, [this] {
+        if (selectedIndi()) okAction_();
+    });
+    okButton_->setEnabled(false);
     QObject::connect(cancelButton_, &QPushButton::clicked, sheet_, [this] { cancelAction_(); });
     QObject::connect(filterField_, &QLineEdit::textChanged, sheet_,
                      [this](const QString& text) { filterWithString(text.toStdString()); });
@@ -127,6 +130,7 @@ void SelectionDataSource::filterWithString(const std::string& text) {
         }
     }
     table_->reloadData();
+    okButton_->setEnabled(selectedIndi() != nullptr);
 }
 
 IndiPtr SelectionDataSource::indiAtRow(int row) const {
@@ -150,6 +154,8 @@ ObjectValue SelectionDataSource::objectValueForTableColumn(TableView&, const Tab
 
 void SelectionDataSource::selectionDidChange(TableView& tableView) {
     highlighted_ = indiAtRow(tableView.selectedRow());
+    // OK chooses the highlighted person; with nobody highlighted there is nothing to choose.
+    okButton_->setEnabled(highlighted_ != nullptr);
 }
 
 void SelectionDataSource::doubleAction(TableView&, int row) {

@@ -124,9 +124,12 @@ TEST_F(FamDetailPanelTest, ReplacingTheHusbandMovesTheFamilyLinks) {
 TEST_F(FamDetailPanelTest, OKWithoutAPersonOfTheFrontStoreChangesNothing) {
     selectFamily(doc, "@F1@");
 
-    // Nothing highlighted yet.
+    // Nothing highlighted yet: OK is off and leaves the sheet up.
     openChooser(famPanel->changeHusbandButton, famPanel->husbandDataSource());
+    EXPECT_FALSE(famPanel->husbandDataSource().okButton()->isEnabled());
     click(famPanel->husbandDataSource().okButton());
+    EXPECT_TRUE(famPanel->husbandSheet()->isVisible());
+    click(famPanel->husbandDataSource().cancelButton());
     EXPECT_FALSE(famPanel->husbandSheet()->isVisible());
 
     // The highlighted person was deleted before OK.

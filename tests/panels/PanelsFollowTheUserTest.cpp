@@ -24,7 +24,6 @@ const char* const kBronte =
 const char* const kOther =
     "0 HEAD\n1 CHAR UTF-8\n"
     "0 @I1@ INDI\n1 NAME Alice /Other/\n1 SEX F\n1 BIRT\n2 DATE 1 JAN 1900\n"
-    "1 OBJE\n2 FILE alice.jpg\n"
     "0 TRLR\n";
 
 class PanelsFollowTheUserTest : public UndoGesturesFixture {
@@ -62,7 +61,8 @@ protected:
                  activate(t.other);
                  clickPerson(t.other, 0);
              }},
-            {"another person clicked", [](PanelsFollowTheUserTest& t) { clickPerson(t.bronte, 1); }},
+            {"another person clicked",
+             [](PanelsFollowTheUserTest& t) { clickPerson(t.bronte, 1); }},
             {"Ctrl+W in the document's window",
              [](PanelsFollowTheUserTest& t) {
                  activate(t.bronte);
@@ -117,6 +117,8 @@ TEST_F(PanelsFollowTheUserTest, TheImagePanelsSheetsWriteNothingOnceTheirPersonI
     clickPerson(bronte, 1);
     EXPECT_FALSE(Application::sharedApplication().isSheet(chooser));
     EXPECT_EQ(count(bronte, "2 SOUR"), 0);
+    if (Application::sharedApplication().isSheet(chooser))
+        sourceSelectorController::sharedSelector().handleCancel();
 
     // The add-image panel answers after another document's person was clicked.
     showPatrick();
