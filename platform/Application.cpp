@@ -127,6 +127,9 @@ bool Application::beginSheet(QWidget* sheet, QWidget* window, SheetDidEnd didEnd
     sheet->hide();
     sheet->setParent(window, Qt::Dialog);
     sheet->setWindowModality(Qt::WindowModal);
+    // Over the middle of its window, where the user is looking, whatever the window manager does.
+    if (!sheet->testAttribute(Qt::WA_Resized)) sheet->adjustSize();
+    sheet->move(window->frameGeometry().center() - sheet->rect().center());
     sheet->show();
     sheet->raise();
     sheet->activateWindow();
