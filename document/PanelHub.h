@@ -6,9 +6,9 @@
 //
 // The panels are the rows of kPanels (RecordPanel.h). The application puts each panel's shared
 // accessor in place at launch; a kind without an accessor has no panel: the calls for it do
-// nothing and it reads as not visible. The hub
-// remembers which document gave each panel its record, so that a closing document takes back
-// what it gave and nothing of a closed document stays on screen.
+// nothing and it reads as not visible. The hub remembers which document gave each panel its
+// record, so that a closing document takes back what it gave and nothing of a closed document
+// (or a deleted record) stays on screen.
 
 #include <array>
 #include <functional>
