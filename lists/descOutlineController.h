@@ -3,9 +3,11 @@
 // family showing the partner, below a family its children, and so on; an Up button moves to the
 // person's parent, and selecting a row moves to that person, both through the outline's document.
 //
-// Every row's item is an Entry made once per position: a family row must know the person of
-// its parent row (its owner), and the same family can sit under two people when lines of
-// descent meet. Entries are kept while the same person is at the top, so the view finds the
+// Every row's item is an Entry, one per person and one per family and owner: a family row must
+// know the person of its parent row (its owner), and the same family can sit under two people
+// when lines of descent meet. A person's rows all share one Entry, so expand-all ("*"), which
+// unfolds an item once, unfolds each person once however many lines of descent (or a cycle)
+// lead to them. Entries are kept while the same person is at the top, so the view finds the
 // same items again after a reload and keeps them expanded.
 
 #include <QObject>

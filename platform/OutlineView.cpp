@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <unordered_set>
 #include <utility>
 
 #include "ViewSupport.h"
@@ -271,14 +272,19 @@ int OutlineView::levelForItem(const void* item) const {
 }
 
 void OutlineView::expandRecursively(const QModelIndex& index) {
-    // Breadth first with a queue, so a deep tree does not deepen the stack.
-    std::deque<QModelIndex> queue{index};
-    while (!queue.empty()) {
-        QModelIndex i = queue.front();
-        queue.pop_front();
-        if (!adapter_->hasChildren(i)) continue;
+    // Each item is unfolded at the first row that shows it and left folded wherever it is met
+    // again: an item under two parents, or under itself, would otherwise repeat everything below
+    // it once per path, without end in a cycle. Depth first in row order, so the unfolded row
+    // is the first; with a stack of our own, so a deep tree does not deepen the call stack.
+    std::unordered_set<const void*> unfolded;
+    std::vector<QModelIndex> stack{index};
+    while (!stack.empty()) {
+        const QModelIndex i = stack.back();
+        stack.pop_back();
+        if (!adapter_->hasChildren(i) || !unfolded.insert(adapter_->itemForIndex(i).get()).second)
+            continue;
         expand(i);
-        for (int r = 0; r < adapter_->rowCount(i); ++r) queue.push_back(adapter_->index(r, 0, i));
+        for (int r = adapter_->rowCount(i); r-- > 0;) stack.push_back(adapter_->index(r, 0, i));
     }
 }
 
@@ -426,6 +432,11 @@ QModelIndex OutlineView::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
 }
 
 void OutlineView::keyPressEvent(QKeyEvent* event) {
+    // The tree view's own "*" unfolds every path, endlessly where items repeat.
+    if (event->key() == Qt::Key_Asterisk && currentIndex().isValid() && itemsExpandable()) {
+        expandRecursively(currentIndex().siblingAtColumn(0));
+        return;
+    }
     // An open editor ends on its own Return, which then passes by here.
     if (isOpenKey(*event) && !isEditing() && currentIndex().isValid() &&
         edit(currentIndex(), QAbstractItemView::EditKeyPressed, event))

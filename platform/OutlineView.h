@@ -17,7 +17,8 @@
 // Keys: Up and Down choose a row, Left and Right a cell of it (past the first or last column
 // they fold and unfold the row), Return or F2 opens the cell; in an open cell Tab and Shift+Tab
 // store the text and open the row's next or previous text cell that can be edited; with no cell
-// open Tab leaves the outline for the next control.
+// open Tab leaves the outline for the next control; "*" unfolds the current row and all below
+// it as expandItem(item, true) does.
 
 #include <QAbstractItemModel>
 #include <QTreeView>
@@ -121,6 +122,8 @@ public:
     int levelForRow(int row) const;            // 0 for top-level rows, -1 out of range
     int levelForItem(const void* item) const;  // -1 when not shown
 
+    // With expandChildren, all below it too, each item at the first row that shows it only: an
+    // item met again (under two parents, or under itself) stays folded.
     void expandItem(const void* item, bool expandChildren = false);
     void collapseItem(const void* item);
     bool isItemExpanded(const void* item) const;

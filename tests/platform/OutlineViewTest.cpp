@@ -140,6 +140,23 @@ TEST_F(OutlineViewTest, ReloadKeepsExpansionAndSelectionAndReleasesDroppedItems)
     EXPECT_TRUE(view.isItemExpanded(famA.get()));
 }
 
+// "*" unfolds an item at the first row that shows it only: the shared Kid has a child of its
+// own, Bea's family is met first below Ben, and Anna's family has Adam among its children, a
+// cycle.
+TEST_F(OutlineViewTest, ExpandAllUnfoldsEachItemOnce) {
+    shared->children.push_back(node("Grandkid"));
+    famA->children.at(1)->children.push_back(famB);
+    famA->children.push_back(tree.top[0]);
+    InAWindow in(view);
+    in.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&in.window));
+    view.setFocus();
+    view.selectRow(0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Asterisk);
+    EXPECT_EQ(rows(), "0:Adam 1:+ Anna 2:Kid 3:Grandkid 2:Ben 3:+ Bea 4:Kid 2:Adam 1:+ Bea ");
+    famA->children.pop_back();  // the tree owns itself no more
+}
+
 // The keys of an outline: Left and Right choose a cell of the selected row (past the first or
 // last column they fold and unfold), Return or F2 opens it, Tab goes on to the row's next cell,
 // and with no cell open Tab leaves the outline.
