@@ -12,6 +12,18 @@ class MyDocument;
 
 struct Command {
     enum class Menu { File, Edit, View, Reports, Panels };
+    Command(Menu menu, QString title, QList<QKeySequence> keys,
+            std::function<void(MyDocument*)> run,
+            std::function<bool(MyDocument*)> enabled = nullptr,
+            std::function<QString(MyDocument*)> liveTitle = nullptr, bool recentFilesAfter = false)
+        : menu(menu),
+          title(std::move(title)),
+          keys(std::move(keys)),
+          run(std::move(run)),
+          enabled(std::move(enabled)),
+          liveTitle(std::move(liveTitle)),
+          recentFilesAfter(recentFilesAfter) {}
+
     Menu menu;
     QString title;  // with its mnemonic; empty for a separator
     QList<QKeySequence> keys;
