@@ -101,7 +101,9 @@ TEST_F(PanelsFollowTheUserTest, TheAddEventSheetAddsNothingOnceItsPersonIsNoLong
         EXPECT_FALSE(events->addEventSheet->isVisible());
         pick(*events->addEventMenu, "Census");
         EXPECT_EQ(count(other, "1 CENS"), 0);
-        if (bronte) EXPECT_EQ(count(bronte, "1 CENS"), 0);
+        if (bronte) {
+            EXPECT_EQ(count(bronte, "1 CENS"), 0);
+        }
         EXPECT_FALSE(other->isDocumentEdited());
     }
 }
