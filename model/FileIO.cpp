@@ -1,6 +1,8 @@
 #include "FileIO.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -118,15 +120,45 @@ std::optional<std::string> linkTarget(std::string path) {
     return std::nullopt;
 }
 
-// "." + name + ".XXXXXX", the name cut so that the whole fits a file name (255 bytes), at a
-// character boundary of UTF-8.
-std::string temporaryName(const std::string& base) {
-    constexpr size_t kNameMax = 255, kAround = 8;  // the dot and ".XXXXXX"
+// "." + name + ".kinloom-", the name cut so that the whole temporary name, with the six characters
+// mkstemp adds, fits a file name (255 bytes), at a character boundary of UTF-8.
+std::string temporaryPrefix(const std::string& base) {
+    constexpr std::string_view kMark = ".kinloom-";
+    constexpr size_t kNameMax = 255, kAround = 1 + kMark.size() + 6;
     size_t keep = std::min(base.size(), kNameMax - kAround);
     while (keep > 0 && keep < base.size() &&
            (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80)
         --keep;
-    return "." + base.substr(0, keep) + ".XXXXXX";
+    return "." + base.substr(0, keep) + std::string(kMark);
+}
+
+bool isTemporaryOf(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
+    return std::all_of(
+        name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        });
+}
+
+// A save killed part-way leaves its temporary behind; a running save holds a lock on its own, so
+// whatever can be locked here is left over. Failures only leave a file in place.
+void removeStaleTemporaries(const std::string& dir, const std::string& prefix) {
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder) return;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!isTemporaryOf(entry->d_name, prefix)) continue;
+        const std::string path = (dir == "/" ? "" : dir) + "/" + entry->d_name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat held {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+            S_ISREG(held.st_mode) && held.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(folder);
 }
 
 }  // namespace
@@ -165,15 +197,33 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         dir = slash == 0 ? "/" : target.substr(0, slash);
         base = target.substr(slash + 1);
     }
-    std::string tmp = (dir == "/" ? "" : dir) + "/" + temporaryName(base);
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        setError(error, std::strerror(errno));
-        return false;
+    const std::string prefix = temporaryPrefix(base);
+    if (options.removeLeftOvers) removeStaleTemporaries(dir, prefix);
+    std::string tmp;
+    int fd = -1;
+    for (;;) {
+        tmp = (dir == "/" ? "" : dir) + "/" + prefix + "XXXXXX";
+        fd = ::mkstemp(tmp.data());
+        if (fd < 0) {
+            setError(error, std::strerror(errno));
+            return false;
+        }
+        // The lock tells another save that this temporary is in use. One that removed it as left
+        // over before the lock was taken leaves it unlinked; then start again with a new one.
+        struct stat own {};
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &own) != 0 || own.st_nlink > 0) break;
+        ::close(fd);
     }
+    // Closing fd reports late write errors; this second descriptor keeps the lock until the
+    // temporary has been renamed.
+    const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    auto release = [&] {
+        if (held >= 0) ::close(held);
+    };
     auto fail = [&](int err) {
         ::close(fd);
         ::unlink(tmp.c_str());
+        release();
         setError(error, std::strerror(err));
         return false;
     };
@@ -191,15 +241,18 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
+        release();
         setError(error, std::strerror(err));
         return false;
     }
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
+        release();
         setError(error, std::strerror(err));
         return false;
     }
+    release();
     return true;
 }
 

@@ -15,10 +15,14 @@ struct AtomicWriteOptions {
     // Write through a symbolic link to the file it names. False replaces the link itself, so a
     // file written into a folder can never land outside it.
     bool followLinks = true;
+    // Remove the temporaries that killed writes of this file left in its folder. A caller that
+    // writes many files into one folder (the web site) passes false: each look reads the folder.
+    bool removeLeftOvers = true;
 };
 
 // Writes a file atomically: a temporary file in the same folder replaces the target only when
-// complete, keeping the target's permissions. On failure the target is untouched, the result is
+// complete, keeping the target's permissions. The temporary is locked while in use, which tells a
+// running write from a killed one. On failure the target is untouched, the result is
 // false and error (when given) receives a short reason. A target that is a device, a FIFO or a
 // socket is written to, never replaced; a link to a missing file makes the file it names.
 bool writeFileAtomically(const std::string& path, std::string_view bytes,

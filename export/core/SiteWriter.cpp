@@ -188,7 +188,7 @@ std::string SiteWriter::HTMLHeader() const {
 bool SiteWriter::writePage(const std::string& path, const std::string& html, bool checked) {
     std::string reason;
     if (writeFileAtomically(path, encodeText(html, readableEncoding(store_.encoding())), &reason,
-                            {.durable = false, .followLinks = false}))
+                            {.durable = false, .followLinks = false, .removeLeftOvers = false}))
         return true;
     if (checked && error_.empty()) error_ = "cannot write " + path + ": " + reason;
     return false;

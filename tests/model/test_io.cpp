@@ -1,5 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "FileIO.h"
 #include "GCFile.h"
@@ -245,6 +253,95 @@ TEST(FileIO, AtomicWriteKeepsTargetOnFailureAndFollowsLinks) {
     EXPECT_EQ(slurp(dir.file("link.txt")), "page");
     EXPECT_EQ(slurp(dir.file("t.txt")), "via link");
     EXPECT_TRUE(syncFolder(dir.path().string()));
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FileIO, SaveRemovesItsLeftOverTemporariesAndNothingElse) {
+    TempDir dir;
+    spit(dir.file("tree.ged"), "old");
+    const std::vector<std::string> leftOver = {".tree.ged.kinloom-Ab3xYz",
+                                               ".tree.ged.kinloom-000000"};
+    const std::vector<std::string> kept = {
+        ".other.ged.kinloom-Ab3xYz",      ".tree.ged.Ab3xYz",          ".tree.ged.backup",
+        ".tree.ged.kinloom-abc",          ".tree.ged.kinloom-abcdefg", ".tree.ged.kinloom-ab-cde",
+        ".tree.ged.kinloom-abcd\xC3\xA9", ".tree.ged.KINLOOM-Ab3xYz",  ".tree.gedx.kinloom-Ab3xYz",
+        "tree.ged.kinloom-Ab3xYz",        "..tree.ged.kinloom-Ab3xYz", ".tree.ge.kinloom-Ab3xYz",
+    };
+    for (const auto& name : leftOver) spit(dir.file(name), std::string(1000, 'x'));
+    for (const auto& name : kept) spit(dir.file(name), "mine");
+    // Only regular files are ever temporaries.
+    std::filesystem::create_directory(dir.file(".tree.ged.kinloom-Folder"));
+    std::filesystem::create_symlink(dir.file("tree.ged"), dir.file(".tree.ged.kinloom-Linked"));
+
+    ASSERT_TRUE(writeFileAtomically(dir.file("tree.ged"), "new"));
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(),
+                    {".tree.ged.kinloom-Folder", ".tree.ged.kinloom-Linked", "tree.ged"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(dir.path()), expected);
+    for (const auto& name : kept) EXPECT_EQ(slurp(dir.file(name)), "mine") << name;
+    EXPECT_EQ(slurp(dir.file("tree.ged")), "new");
+}
+
+TEST(FileIO, TemporaryHeldByARunningSaveIsKept) {
+    TempDir dir;
+    const std::string held = dir.file(".tree.ged.kinloom-Locked");
+    spit(held, "being written");
+    int fd = open(held.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    ASSERT_TRUE(writeFileAtomically(dir.file("tree.ged"), "one"));
+    EXPECT_EQ(slurp(held), "being written");
+    close(fd);  // that save ended without renaming its temporary
+    ASSERT_TRUE(writeFileAtomically(dir.file("tree.ged"), "two"));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"tree.ged"});
+}
+
+TEST(FileIO, LeftOverTemporaryOfANameAtTheLengthLimit) {
+    TempDir dir;
+    // 255 bytes, "é" straddling the cut: the temporary keeps the 238 bytes before it.
+    const std::string name = std::string(238, 'a') + "\xC3\xA9" + std::string(11, 'b') + ".ged";
+    ASSERT_EQ(name.size(), 255u);
+    const std::string leftOver = "." + std::string(238, 'a') + ".kinloom-Zz9Zz9";
+    const std::string lookAlike = "." + std::string(237, 'a') + ".kinloom-Zz9Zz9";
+    spit(dir.file(leftOver), "stale");
+    spit(dir.file(lookAlike), "mine");
+    ASSERT_TRUE(writeFileAtomically(dir.file(name), "new"));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{lookAlike, name}));
+}
+
+TEST(FileIO, TemporaryOfAKilledSaveGoesWithTheNextSave) {
+    TempDir dir;
+    const std::string path = dir.file("tree.ged");
+    spit(path, "old");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The file size limit kills the save part-way through its write.
+        rlimit noCore{0, 0}, small{4096, 4096};
+        setrlimit(RLIMIT_CORE, &noCore);
+        setrlimit(RLIMIT_FSIZE, &small);
+        writeFileAtomically(path, std::string(1 << 20, 'x'));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto names = namesIn(dir.path());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(names[0].starts_with(".tree.ged.kinloom-") && names[0].size() == 24) << names[0];
+    EXPECT_EQ(slurp(path), "old");
+
+    ASSERT_TRUE(writeFileAtomically(path, "new"));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"tree.ged"});
 }
 
 }  // namespace
