@@ -177,7 +177,7 @@ void MyDocument::windowControllerDidLoadNib(DocumentWindow&) {
     handleSelectIndi();
     indiTable->setFocus();
     writeEncoding();
-    if (ged_->undefinedBytes() > 0) reportUndefinedBytes();
+    reportDoubtfulBytes();
 }
 
 void MyDocument::writeEncoding() {
@@ -185,18 +185,25 @@ void MyDocument::writeEncoding() {
         encodingText->setText(QString::fromStdString("Encoding: " + ged_->encodingName()));
 }
 
-void MyDocument::reportUndefinedBytes() {
-    const size_t count = ged_->undefinedBytes();
-    const std::string title = "The document \xe2\x80\x9c" + displayName() + "\xe2\x80\x9d holds " +
-                              std::to_string(count) + (count == 1 ? " byte" : " bytes") + " that " +
-                              ged_->encodingName() + " does not define.";
+void MyDocument::reportDoubtfulBytes() {
     // Shown once the window is up, as a sheet on it.
-    QPointer<DocumentWindow> shown(window());
-    QTimer::singleShot(0, window(), [shown, title] {
-        if (shown)
-            beginAlertSheet(title, "OK", "", "", shown, nullptr,
-                            "They are kept unchanged and written back as they were read.");
-    });
+    auto alertLater = [this](std::string title, std::string message) {
+        QPointer<DocumentWindow> shown(window());
+        QTimer::singleShot(0, window(), [shown, title, message] {
+            if (shown) beginAlertSheet(title, "OK", "", "", shown, nullptr, message);
+        });
+    };
+    const std::string holds = "The document \xe2\x80\x9c" + displayName() + "\xe2\x80\x9d holds ";
+    auto bytes = [](size_t count) {
+        return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+    };
+    if (const size_t count = ged_->undefinedBytes())
+        alertLater(holds + bytes(count) + " that " + ged_->encodingName() + " does not define.",
+                   "They are kept unchanged and written back as they were read.");
+    if (const size_t count = ged_->strayUtf8Bytes())
+        alertLater(
+            holds + bytes(count) + " that " + (count == 1 ? "is" : "are") + " not valid UTF-8.",
+            "Each was read as its Windows-1252 character and will be saved as UTF-8.");
 }
 
 void MyDocument::writeCounters() {

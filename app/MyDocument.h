@@ -121,8 +121,9 @@ private:
     std::string newLabel(const std::string& kind) const;
     void writeCounters();
     void writeEncoding();
-    // Tells the user, on the window, how many bytes of the file its character set leaves undefined.
-    void reportUndefinedBytes();
+    // Tells the user, on the window, how many bytes of the file its character set leaves undefined
+    // and how many bytes of a UTF-8 file are not valid UTF-8.
+    void reportDoubtfulBytes();
     // Lets the old window's views go before the lists they ask are replaced or destroyed.
     void detachViews();
     // Shows the current content in the lists, the outline and the panels.

@@ -19,8 +19,9 @@ const std::vector<CliCommand>& cliCommands();
 class GCFile;
 
 // Prints one line on stderr when the file read into store holds bytes that its encoding leaves
-// undefined (they are kept and written back unchanged).
-void cliNoteUndefinedBytes(const GCFile& store, const std::string& path);
+// undefined (they are kept and written back unchanged), and one when it holds bytes that are not
+// valid UTF-8 in a UTF-8 file (each was read as its Windows-1252 character).
+void cliNoteDoubtfulBytes(const GCFile& store, const std::string& path);
 
 // Prints "kinloom-cli: message" on stderr and returns the failure exit code.
 int cliFail(const std::string& message);

@@ -94,7 +94,7 @@ int runHtml(const std::vector<std::string>& args) {
     std::string error;
     auto store = openAsDocument(file, &error);
     if (!store) return cliFail("cannot read " + file + ": " + error);
-    cliNoteUndefinedBytes(*store, file);
+    cliNoteDoubtfulBytes(*store, file);
 
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {

@@ -19,7 +19,7 @@ int runLineage(const CliCommand& command, TextBuilder build, LineageFile file,
     std::string error;
     auto store = openAsDocument(args[1], &error);
     if (!store) return cliFail("cannot read " + args[1] + ": " + error);
-    cliNoteUndefinedBytes(*store, args[1]);
+    cliNoteDoubtfulBytes(*store, args[1]);
     IndiPtr subject = store->indiWithLabel(args[2]);
     if (!subject) return cliFail("no individual with the label " + args[2] + " in " + args[1]);
     if (!writeLineageFile(*store, args[3], build(*store, subject, kind), file, &error))

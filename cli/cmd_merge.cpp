@@ -53,12 +53,12 @@ int runMergeCommand(const std::vector<std::string>& args) {
     std::string error;
     auto document = openAsDocument(positional[0], &error);
     if (!document) return cliFail("cannot read " + positional[0] + ": " + error);
-    cliNoteUndefinedBytes(*document, positional[0]);
+    cliNoteDoubtfulBytes(*document, positional[0]);
     // The file merged in is read as it is, without the document's ordering.
     auto other = std::make_unique<GCFile>(positional[1]);
     MergeScan scan(*document, *other);
     if (scan.readError()) return cliFail("cannot read " + positional[1] + ": " + *scan.readError());
-    cliNoteUndefinedBytes(*other, positional[1]);
+    cliNoteDoubtfulBytes(*other, positional[1]);
 
     PolicyResolver resolver(*policy);
     const MergeCounts counts = runMerge(scan, resolver);

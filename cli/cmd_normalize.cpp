@@ -15,7 +15,7 @@ int runNormalize(const std::vector<std::string>& args) {
     std::string error;
     auto store = openAsDocument(args[0], &error);
     if (!store) return cliFail("cannot read " + args[0] + ": " + error);
-    cliNoteUndefinedBytes(*store, args[0]);
+    cliNoteDoubtfulBytes(*store, args[0]);
     store->setPath(args[1]);
     if (!store->saveToFile())
         return cliFail("cannot write " + args[1] + ": " +

@@ -18,7 +18,7 @@ int runStats(const std::vector<std::string>& args) {
     if (!store->readOk())
         return cliFail("cannot read " + args[0] + ": " +
                        store->readError().value_or("unknown error"));
-    cliNoteUndefinedBytes(*store, args[0]);
+    cliNoteDoubtfulBytes(*store, args[0]);
     std::cout << "individuals: " << store->numIndividuals() << "\n"
               << "families: " << store->numFamilies() << "\n"
               << "sources: " << store->numSources() << "\n"

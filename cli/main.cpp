@@ -45,12 +45,14 @@ std::optional<int> refuseOutputOverInput(const std::string& output, const std::s
                    "; choose another output");
 }
 
-void cliNoteUndefinedBytes(const GCFile& store, const std::string& path) {
-    const size_t count = store.undefinedBytes();
-    if (count == 0) return;
-    std::cerr << "kinloom-cli: " << path << ": " << count
-              << (count == 1 ? " byte is" : " bytes are") << " undefined in "
-              << store.encodingName() << "; kept unchanged\n";
+void cliNoteDoubtfulBytes(const GCFile& store, const std::string& path) {
+    auto bytes = [](size_t count) { return count == 1 ? " byte is" : " bytes are"; };
+    if (const size_t count = store.undefinedBytes())
+        std::cerr << "kinloom-cli: " << path << ": " << count << bytes(count) << " undefined in "
+                  << store.encodingName() << "; kept unchanged\n";
+    if (const size_t count = store.strayUtf8Bytes())
+        std::cerr << "kinloom-cli: " << path << ": " << count << bytes(count)
+                  << " not valid UTF-8; read as Windows-1252\n";
 }
 
 int cliUsage(const CliCommand& command) {

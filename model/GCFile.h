@@ -59,6 +59,9 @@ public:
     // The bytes of the last file read that its encoding leaves undefined (ANSEL); each is kept and
     // written back as it was.
     size_t undefinedBytes() const { return undefinedBytes_; }
+    // The bytes of the last file read as UTF-8 that are not part of a valid sequence; each was read
+    // as its Windows-1252 character and is written back as UTF-8.
+    size_t strayUtf8Bytes() const { return strayUtf8Bytes_; }
 
     bool needSave() const;
     void setNeedSave(bool flag);
@@ -205,6 +208,7 @@ private:
     mutable std::vector<FieldPtr> other_fields_;
     FileEncoding encoding_;
     size_t undefinedBytes_ = 0;
+    size_t strayUtf8Bytes_ = 0;
     std::optional<std::string> readError_;
     std::optional<std::string> saveError_;
 

@@ -102,7 +102,7 @@ void GCFile::loadText(std::string_view text) {
 void GCFile::loadBytes(std::string bytes) {
     ChangeJournal::Pause reading(*this);
     LineReader reader(*this);
-    decodeGedcom(std::move(bytes), &encoding_, &undefinedBytes_,
+    decodeGedcom(std::move(bytes), &encoding_, &undefinedBytes_, &strayUtf8Bytes_,
                  [&](std::string_view text) { reader.read(text); });
     reader.finish();
 }

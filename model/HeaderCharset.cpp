@@ -66,12 +66,12 @@ DeclaredEncoding declaredEncoding(std::string_view bytes) {
 }
 
 void decodeGedcom(std::string&& bytes, FileEncoding* detected, size_t* undefinedBytes,
-                  const std::function<void(std::string_view)>& take) {
+                  size_t* strayUtf8Bytes, const std::function<void(std::string_view)>& take) {
     // A byte-order mark decides alone; only 8-bit files are searched for their declaration.
     const bool marked = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
                         bytes.starts_with("\xEF\xBB\xBF");
     const DeclaredEncoding declared = marked ? DeclaredEncoding::Nothing : declaredEncoding(bytes);
-    decodeTextInPieces(std::move(bytes), detected, declared, undefinedBytes, take);
+    decodeTextInPieces(std::move(bytes), detected, declared, undefinedBytes, strayUtf8Bytes, take);
 }
 
 std::string encodeGedcom(std::string_view text, FileEncoding wanted, FileEncoding* used,

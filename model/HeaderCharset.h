@@ -23,7 +23,7 @@ DeclaredEncoding declaredEncoding(std::string_view fileBytes);
 
 // Decodes GEDCOM file bytes (decodeTextInPieces) with what the header's CHAR line declares.
 void decodeGedcom(std::string&& bytes, FileEncoding* detected, size_t* undefinedBytes,
-                  const std::function<void(std::string_view)>& take);
+                  size_t* strayUtf8Bytes, const std::function<void(std::string_view)>& take);
 
 // Encodes GEDCOM text (encodeText) with the header's CHAR value set to what is written where it
 // would lie: UNICODE in UTF-16; UTF-8 for UTF-8 text holding a character outside ASCII under

@@ -70,8 +70,9 @@ void appendCp1252(std::string& out, unsigned char b) {
         appendUtf8(out, b);
 }
 
-// UTF-8 in which a byte that is not part of a valid sequence reads as its Windows-1252 character.
-std::string decodeUtf8Repairing(std::string_view bytes) {
+// UTF-8 in which a byte that is not part of a valid sequence reads as its Windows-1252 character;
+// *stray receives the number of such bytes.
+std::string decodeUtf8Repairing(std::string_view bytes, size_t& stray) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
     for (size_t i = 0, n = bytes.size(); i < n;) {
@@ -79,6 +80,7 @@ std::string decodeUtf8Repairing(std::string_view bytes) {
         const size_t len = b < 0x80 ? 1 : utf8SequenceAt(bytes, i);
         if (len == 0) {
             appendCp1252(out, b);
+            ++stray;
             ++i;
         } else {
             out.append(bytes.data() + i, len);
@@ -181,10 +183,10 @@ bool isValidUtf8(std::string_view s) {
 }
 
 std::string decodeText(std::string_view bytes, FileEncoding* detected, DeclaredEncoding declared,
-                       size_t* undefinedBytes) {
+                       size_t* undefinedBytes, size_t* strayUtf8Bytes) {
     FileEncoding enc;
     std::string out;
-    size_t undefined = 0;
+    size_t undefined = 0, stray = 0;
     auto starts = [&](std::string_view p) { return bytes.substr(0, p.size()) == p; };
     if (starts("\xFF\xFE")) {
         enc = {TextEncoding::Utf16LE, true};
@@ -194,24 +196,25 @@ std::string decodeText(std::string_view bytes, FileEncoding* detected, DeclaredE
         out = decodeUtf16(bytes.substr(2), true);
     } else if (starts("\xEF\xBB\xBF")) {
         enc = {TextEncoding::Utf8, true};
-        out = decodeUtf8Repairing(bytes.substr(3));
+        out = decodeUtf8Repairing(bytes.substr(3), stray);
     } else if (declared == DeclaredEncoding::Ansel && !holdsMultiByteUtf8(bytes)) {
         enc = {TextEncoding::Ansel, false};
         out = decodeAnsel(bytes, &undefined);
     } else if (declared == DeclaredEncoding::Utf8 || isValidUtf8(bytes)) {
         enc = {TextEncoding::Utf8, false};
-        out = decodeUtf8Repairing(bytes);
+        out = decodeUtf8Repairing(bytes, stray);
     } else {
         enc = {TextEncoding::Windows1252, false};
         out = decodeCp1252(bytes);
     }
     if (detected) *detected = enc;
     if (undefinedBytes) *undefinedBytes = undefined;
+    if (strayUtf8Bytes) *strayUtf8Bytes = stray;
     return out;
 }
 
 std::string decodeText(std::string&& bytes, FileEncoding* detected, DeclaredEncoding declared,
-                       size_t* undefinedBytes) {
+                       size_t* undefinedBytes, size_t* strayUtf8Bytes) {
     const bool marked = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
                         bytes.starts_with("\xEF\xBB\xBF");
     // Valid UTF-8 reads as itself: as UTF-8, or as ANSEL when it is ASCII under a declared ANSEL
@@ -222,23 +225,27 @@ std::string decodeText(std::string&& bytes, FileEncoding* detected, DeclaredEnco
                                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         if (detected) *detected = {ansel ? TextEncoding::Ansel : TextEncoding::Utf8, false};
         if (undefinedBytes) *undefinedBytes = 0;
+        if (strayUtf8Bytes) *strayUtf8Bytes = 0;
         return std::move(bytes);
     }
-    std::string text = decodeText(std::string_view(bytes), detected, declared, undefinedBytes);
+    std::string text =
+        decodeText(std::string_view(bytes), detected, declared, undefinedBytes, strayUtf8Bytes);
     std::string().swap(
         bytes);  // the caller's copy is not needed any more: memory stays at one copy
     return text;
 }
 
 void decodeTextInPieces(std::string&& bytes, FileEncoding* detected, DeclaredEncoding declared,
-                        size_t* undefinedBytes, const std::function<void(std::string_view)>& take) {
+                        size_t* undefinedBytes, size_t* strayUtf8Bytes,
+                        const std::function<void(std::string_view)>& take) {
     const bool marked = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
                         bytes.starts_with("\xEF\xBB\xBF");
     if (marked || declared != DeclaredEncoding::Ansel || holdsMultiByteUtf8(bytes)) {
-        take(decodeText(std::move(bytes), detected, declared, undefinedBytes));
+        take(decodeText(std::move(bytes), detected, declared, undefinedBytes, strayUtf8Bytes));
         return;
     }
     if (detected) *detected = {TextEncoding::Ansel, false};
+    if (strayUtf8Bytes) *strayUtf8Bytes = 0;
     constexpr size_t kPiece = size_t(1) << 20;
     const std::string_view all = bytes;
     size_t undefined = 0;

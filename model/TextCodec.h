@@ -23,19 +23,21 @@ enum class DeclaredEncoding { Nothing, Utf8, Ansel };
 // its Windows-1252 character. A declared ANSEL without any valid UTF-8 multi-byte sequence means
 // ANSEL. Otherwise valid UTF-8 means UTF-8 and anything else Windows-1252 (lossless: undefined
 // bytes become the C1 controls). The mark is not part of the text. *undefinedBytes, when given,
-// receives the number of bytes the encoding leaves undefined (kept as U+F700 + byte in ANSEL).
+// receives the number of bytes the encoding leaves undefined (kept as U+F700 + byte in ANSEL);
+// *strayUtf8Bytes the number of bytes of UTF-8 read as Windows-1252.
 std::string decodeText(std::string_view bytes, FileEncoding* detected,
                        DeclaredEncoding declared = DeclaredEncoding::Nothing,
-                       size_t* undefinedBytes = nullptr);
+                       size_t* undefinedBytes = nullptr, size_t* strayUtf8Bytes = nullptr);
 // The same, taking the bytes over: UTF-8 or ASCII text without a mark is returned without a copy.
 std::string decodeText(std::string&& bytes, FileEncoding* detected,
                        DeclaredEncoding declared = DeclaredEncoding::Nothing,
-                       size_t* undefinedBytes = nullptr);
+                       size_t* undefinedBytes = nullptr, size_t* strayUtf8Bytes = nullptr);
 
 // decodeText handing the text over in pieces that each end at a line feed or at the end of the
 // text: ANSEL is decoded a piece at a time, so that a large file is never held twice.
 void decodeTextInPieces(std::string&& bytes, FileEncoding* detected, DeclaredEncoding declared,
-                        size_t* undefinedBytes, const std::function<void(std::string_view)>& take);
+                        size_t* undefinedBytes, size_t* strayUtf8Bytes,
+                        const std::function<void(std::string_view)>& take);
 
 // Encodes UTF-8 text in the given encoding and mark; when a character does not fit, the text is
 // written as UTF-16 with a mark instead (little-endian unless the requested encoding was UTF-16BE).

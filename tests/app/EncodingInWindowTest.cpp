@@ -1,6 +1,6 @@
 // A file's character set in the window: ANSEL names in the list and its search, the encoding in
-// the status bar, an alert for bytes the character set leaves undefined, and a save that keeps
-// the bytes.
+// the status bar, an alert for bytes the character set leaves undefined or that are not valid
+// UTF-8, and a save that keeps the bytes.
 
 #include <QLineEdit>
 #include <QTest>
@@ -71,6 +71,41 @@ TEST_F(EncodingInWindowTest, UndefinedBytesAreReportedOnTheWindowAndKept) {
                   .find("1 NAME A\xfc"
                         "b /C\xfd/\n"),
               std::string::npos);
+}
+
+TEST_F(EncodingInWindowTest, StrayUtf8BytesAreReportedOnTheWindow) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* title;  // empty: no alert
+    } cases[] = {
+        {"one.ged", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME a\xc3(b /Lee/\n0 TRLR\n",
+         "The document \xe2\x80\x9cone.ged\xe2\x80\x9d holds 1 byte that is not valid UTF-8."},
+        {"marked.ged",
+         "\xef\xbb\xbf"
+         "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME \xff /M\xe8uller/\n0 TRLR\n",
+         "The document \xe2\x80\x9cmarked.ged\xe2\x80\x9d holds 2 bytes that are not valid "
+         "UTF-8."},
+        {"valid.ged", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ren\xc3\xa9\n0 TRLR\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Alerts::clearShown();
+        Alerts::pressButton("OK");
+        MyDocument* doc = openText(c.bytes, c.name);
+        ASSERT_NE(doc, nullptr);
+        QCoreApplication::processEvents();
+        if (*c.title == '\0') {
+            EXPECT_TRUE(Alerts::shown().empty());
+            continue;
+        }
+        ASSERT_EQ(Alerts::shown().size(), 1u);
+        const AlertRequest& alert = Alerts::shown()[0];
+        EXPECT_TRUE(alert.sheet);
+        EXPECT_EQ(alert.title, c.title);
+        EXPECT_EQ(alert.message,
+                  "Each was read as its Windows-1252 character and will be saved as UTF-8.");
+    }
 }
 
 TEST_F(EncodingInWindowTest, TheStatusBarNamesEveryEncodingRead) {

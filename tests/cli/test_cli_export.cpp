@@ -171,3 +171,40 @@ TEST(CliAnsel, UndefinedBytesAreReportedAndKept) {
     EXPECT_NE(page.find("Müller"), std::string::npos) << page;
     EXPECT_TRUE(fs::exists(fs::path(tmp.file("names")) / "surnames" / "Müller.html"));
 }
+
+// Every command that reads a UTF-8 file holding bytes that are not valid UTF-8 says so once per
+// file on stderr; each such byte is written back as its Windows-1252 character in UTF-8.
+TEST(CliStrayUtf8, StrayBytesAreReportedOncePerFile) {
+    TempDir tmp;
+    const std::string one = tmp.file("one.ged"), two = tmp.file("two.ged");
+    spit(one, "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME a\xC3(b /Lee/\n");
+    spit(two,
+         "\xEF\xBB\xBF"
+         "0 HEAD\n0 @I2@ INDI\n1 NAME \xFF /M\xE8uller/\n");
+    const std::string oneLine =
+        "kinloom-cli: " + one + ": 1 byte is not valid UTF-8; read as Windows-1252\n";
+    const std::string twoLine =
+        "kinloom-cli: " + two + ": 2 bytes are not valid UTF-8; read as Windows-1252\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"stats", one}, oneLine},
+        {{"normalize", one, tmp.file("n.ged")}, oneLine},
+        {{"report", "descendants", two, "@I2@", tmp.file("r.txt")}, twoLine},
+        {{"extract", "ancestors", one, "@I1@", tmp.file("x.ged")}, oneLine},
+        {{"html", two, tmp.file("site"), "--no-timestamp"}, twoLine},
+        {{"merge", one, two, tmp.file("m.ged"), "--conflicts", "keep-original"}, oneLine + twoLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        CliRun r = cli(tmp, c.args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        // html goes on with its progress on stderr.
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+        EXPECT_EQ(r.err.find("valid UTF-8", c.err.size()), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(slurp(tmp.file("n.ged")),
+              "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME a\xC3\x83(b /Lee/\n0 TRLR\n");
+    EXPECT_TRUE(cli(tmp, {"stats", kFixture}).err.empty());
+}

@@ -70,6 +70,34 @@ TEST(DeclaredEncoding, Utf8MarkOrDeclarationRepairsStrayBytes) {
     }
 }
 
+// Every byte of a UTF-8 file (declared or marked) that is not part of a valid sequence is counted
+// once, so that the user can be told the text was repaired; other encodings count none.
+TEST(DeclaredEncoding, StrayUtf8BytesAreCounted) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        size_t stray;
+        size_t undefined;
+    } cases[] = {
+        {"C3 28", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME a\xC3(b\n", 1, 0},
+        {"lone FF", "0 HEAD\n1 CHAR UTF8\n0 @I1@ INDI\n1 NAME \xFF/x/\n", 1, 0},
+        {"truncated at line ends",
+         "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME a\xE2\x82\n1 NOTE b\xC3\n", 3, 0},
+        {"mark over a declared ANSEL",
+         kBom + "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME /M\xE8uller/\n", 1, 0},
+        {"valid UTF-8", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Ren\xC3\xA9\n", 0, 0},
+        {"marked valid UTF-8", kBom + "0 HEAD\n0 @I1@ INDI\n1 NAME Ren\xC3\xA9\n", 0, 0},
+        {"Windows-1252", "0 HEAD\n0 @I1@ INDI\n1 NAME Ren\xE9\n", 0, 0},
+        {"ANSEL", "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME A\xFC\n", 0, 1},
+    };
+    for (const auto& c : cases) {
+        auto store = GCFile::emptyStore();
+        store->loadBytes(c.bytes);
+        EXPECT_EQ(store->strayUtf8Bytes(), c.stray) << c.name;
+        EXPECT_EQ(store->undefinedBytes(), c.undefined) << c.name;
+    }
+}
+
 TEST(DeclaredEncoding, OddUtf16KeepsEverythingAndShowsTheLostHalf) {
     const std::string text = "0 @I1@ INDI\n1 NAME Jörg";
     for (FileEncoding e :
