@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "Application.h"
 #include "FAM.h"
 #include "PanelHub.h"
 #include "RecordDocument.h"
