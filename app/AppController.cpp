@@ -8,6 +8,7 @@
 #include "PanelShortcuts.h"
 #include "Panels.h"
 #include "PrefsController.h"
+#include "Recovery.h"
 #include "UserDefaults.h"
 
 AppController& AppController::shared() {
@@ -48,8 +49,11 @@ void AppController::applicationDidFinishLaunching() {
         for (qsizetype i = 1; i < arguments.size(); ++i)
             files_.push_back(arguments[i].toStdString());
     }
+    // Recovered documents first: a file also named on the command line is then brought forward
+    // with its recovered changes rather than read again.
+    const int recovered = recovery::offerLeftOvers();
     if (files_.empty()) {
-        documents.newDocument();
+        if (recovered == 0) documents.newDocument();
     } else {
         for (const std::string& file : files_) documents.openDocumentWithContentsOfFile(file);
         files_.clear();

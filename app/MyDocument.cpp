@@ -20,6 +20,7 @@
 #include "MyDocumentWindow.h"
 #include "OutlineView.h"
 #include "PanelHub.h"
+#include "Recovery.h"
 #include "TableView.h"
 #include "descOutlineController.h"
 #include "famTableDataSource.h"
@@ -61,11 +62,14 @@ private:
 }  // namespace
 
 MyDocument::MyDocument()
-    : ged_(std::make_unique<GCFile>()), undoStack_(std::make_unique<QUndoStack>()) {
+    : ged_(std::make_unique<GCFile>()),
+      undoStack_(std::make_unique<QUndoStack>()),
+      recoveryKeeper_(std::make_unique<recovery::Keeper>(*this)) {
     startHistory();
 }
 
 MyDocument::~MyDocument() {
+    recoveryKeeper_.reset();  // a clean close: the recovery file goes
     PanelHub::shared().documentClosing(*this);
     detachViews();
     AppController::shared().documentClosed();
@@ -85,6 +89,33 @@ bool MyDocument::readFromFile(const std::string& path, const std::string&, std::
         error = reason;
         return false;
     }
+    takeStore(std::move(store));
+    return true;
+}
+
+MyDocument* MyDocument::openRecovered(const std::string& text, const recovery::Left& left) {
+    auto load = [&](Document& document) {
+        auto* self = dynamic_cast<MyDocument*>(&document);
+        if (!self) return false;
+        std::unique_ptr<GCFile> store = GCFile::emptyStore();
+        store->loadText(text);
+        if (store->numRecords() == 0) return false;
+        store->setEncoding(left.encoding);
+        // The text is the document as it was, already in its order: nothing is sorted again.
+        self->takeStore(std::move(store));
+        // No step leads back to the file's text: undoing never marks the document saved.
+        self->undoStack_->resetClean();
+        return true;
+    };
+    return dynamic_cast<MyDocument*>(
+        DocumentController::sharedDocumentController().openDocumentWithContents(load, left.path));
+}
+
+void MyDocument::changeCountDidChange() {
+    if (recoveryKeeper_) recoveryKeeper_->documentChanged();
+}
+
+void MyDocument::takeStore(std::unique_ptr<GCFile> store) {
     detachViews();
     // A revert: the records the panels show from the old store are gone with it.
     PanelHub::shared().documentClosing(*this);
@@ -94,7 +125,6 @@ bool MyDocument::readFromFile(const std::string& path, const std::string&, std::
     noteContentChange();
     currentIndi_.reset();
     currentFam_.reset();
-    return true;
 }
 
 bool MyDocument::writeToFile(const std::string& path, const std::string&, std::string& error) {

@@ -29,6 +29,11 @@ class famTableDataSource;
 class sourceTableDataSource;
 class descOutlineController;
 
+namespace recovery {
+class Keeper;
+struct Left;
+}  // namespace recovery
+
 class MyDocument : public RecordDocument {
 public:
     MyDocument();  // a new document from the built-in template
@@ -41,6 +46,11 @@ public:
                       std::string& error) override;
     bool writeToFile(const std::string& path, const std::string& typeName,
                      std::string& error) override;
+    // Opens a document from a recovery's text, in place of its file's older text; null when the
+    // text holds no record.
+    static MyDocument* openRecovered(const std::string& text, const recovery::Left& left);
+    // Keeps the document's recovery file while it has unsaved changes.
+    recovery::Keeper& recoveryKeeper() { return *recoveryKeeper_; }
     std::string windowNibName() const override { return "MyDocument"; }
     void loadWindow(DocumentWindow& window) override;
     void windowControllerDidLoadNib(DocumentWindow& window) override;
@@ -115,7 +125,12 @@ public:
     QPushButton* addSourceButton = nullptr;
     QPushButton* deleteSourceButton = nullptr;
 
+protected:
+    void changeCountDidChange() override;
+
 private:
+    // Makes the store the document's content, with a history of its own.
+    void takeStore(std::unique_ptr<GCFile> store);
     // A label "@<kind>_<seconds>@" that no record of the store holds; waits for the clock's
     // next second while the current one is taken.
     std::string newLabel(const std::string& kind) const;
@@ -144,4 +159,5 @@ private:
     FamPtr currentFam_;
     std::unique_ptr<indiTableDataSource> indiDataSource_;
     std::unique_ptr<famTableDataSource> famDataSource_;
+    std::unique_ptr<recovery::Keeper> recoveryKeeper_;
 };

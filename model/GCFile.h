@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,12 @@ public:
 
     // The whole store as GEDCOM text, with the submitter's change date set to today.
     std::string fileText();
+    // Appends the store's text as it stands (no date is set), from `records` on, until the
+    // whole text is out or `enough` says to stop (asked after each record). Returns the number of
+    // records written in all, or nothing once the trailer is out: a long text can be built a
+    // slice at a time between edits, as long as nothing changes the store in between.
+    std::optional<size_t> appendText(std::string& out, size_t records,
+                                     const std::function<bool()>& enough = {}) const;
     // Writes the store to path atomically in its encoding; clears the marks when it worked.
     bool saveToFile();
     const std::optional<std::string>& saveError() const { return saveError_; }

@@ -137,28 +137,43 @@ std::string GCFile::fileText() {
             }
         }
     }
-    settle();
     std::string out;
-    if (header) header->appendDataForFile(out);
+    appendText(out, 0);
+    return out;
+}
+
+std::optional<size_t> GCFile::appendText(std::string& out, size_t records,
+                                         const std::function<bool()>& enough) const {
+    settle();
+    const FieldPtr header = recordWithLabel("HEAD");
     // Bare trailers give way to the one written last; a TRLR record with a label or lines under
     // it is data and is kept.
     auto isBareTrailer = [](const GCField& r) {
         return r.fieldType() == "TRLR" && r.numSubfields() == 0 &&
                (r.fieldValue().empty() || r.fieldValue() == "TRLR");
     };
-    auto write = [&](const auto& list, bool skipTrailers) {
+    // Record n is counted in the order written: the header, then the four lists.
+    size_t n = 0;
+    auto write = [&](const GCField* record) {
+        if (n++ < records) return true;
+        record->appendDataForFile(out);
+        ++records;
+        return !(enough && enough());
+    };
+    if (header && !write(header.get())) return records;
+    auto writeList = [&](const auto& list, bool skipTrailers) {
         for (const auto& r : list) {
             if (static_cast<const GCField*>(r.get()) == header.get()) continue;
             if (skipTrailers && isBareTrailer(*r)) continue;
-            r->appendDataForFile(out);
+            if (!write(r.get())) return false;
         }
+        return true;
     };
-    write(individuals_, false);
-    write(families_, false);
-    write(sources_, false);
-    write(other_fields_, true);
+    if (!writeList(individuals_, false) || !writeList(families_, false) ||
+        !writeList(sources_, false) || !writeList(other_fields_, true))
+        return records;
     out += "0 TRLR\n";
-    return out;
+    return std::nullopt;
 }
 
 bool GCFile::saveToFile() {

@@ -74,6 +74,7 @@ void Document::updateChangeCount(ChangeType change) {
             break;
     }
     if (window_) window_->setWindowModified(isDocumentEdited());
+    changeCountDidChange();
 }
 
 void Document::updateTitle() {

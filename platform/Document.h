@@ -77,6 +77,10 @@ public:
     // Closes after canCloseDocument agrees; the document is destroyed. False when cancelled.
     bool close();
 
+protected:
+    // Called after every change of the edited mark's count (an edit, an undo, a save, a revert).
+    virtual void changeCountDidChange() {}
+
 private:
     friend class DocumentController;
     friend class DocumentWindow;

@@ -79,6 +79,20 @@ Document* DocumentController::openDocumentWithContentsOfFile(const std::string& 
     return adopt(std::move(document), display);
 }
 
+Document* DocumentController::openDocumentWithContents(const std::function<bool(Document&)>& load,
+                                                       const std::string& path) {
+    if (!factory_) return nullptr;
+    auto document = factory_();
+    if (!document || !load(*document)) return nullptr;
+    if (path.empty())
+        document->untitledNumber_ = ++untitledCount_;
+    else
+        document->fileName_ = canonical(path);
+    Document* doc = adopt(std::move(document), true);
+    doc->updateChangeCount(Document::ChangeDone);
+    return doc;
+}
+
 Document* DocumentController::openDocument() {
     auto panel = OpenPanel::openPanel();
     panel->setAllowsMultipleSelection(false);

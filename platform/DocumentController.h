@@ -29,6 +29,10 @@ public:
     // Opens the file, or brings forward the document that already shows it. When the file
     // cannot be read, tells the user why and makes no document (nullptr).
     Document* openDocumentWithContentsOfFile(const std::string& path, bool display = true);
+    // Opens a document whose content `load` gives instead of its file (a recovered one), named
+    // after `path` ("" for a document never saved) and marked edited. Null when load fails.
+    Document* openDocumentWithContents(const std::function<bool(Document&)>& load,
+                                       const std::string& path);
     // File > Open: asks for a file in an open panel, then opens it.
     Document* openDocument();
 

@@ -14,6 +14,7 @@
 #include "FloatingPanel.h"
 #include "MyDocument.h"
 #include "PanelHub.h"
+#include "Recovery.h"
 #include "TableView.h"
 #include "TestSupport.h"
 #include "ViewText.h"
@@ -46,6 +47,8 @@ class AppFixture : public PlatformFixture {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
+        // Each test its own recovery folder: tests that run at once never see each other's.
+        recovery::setFolder(QString::fromStdString(path("recovery")));
         DocumentController::sharedDocumentController().setDocumentFactory(
             [] { return std::make_unique<MyDocument>(); }, "ged");
         static const char* names[] = {"indi", "fam", "event", "note", "image", "raw"};
@@ -64,6 +67,7 @@ protected:
     }
     void TearDown() override {
         PlatformFixture::TearDown();
+        recovery::setFolder({});
         for (PanelKind kind : kAllPanelKinds) PanelHub::shared().setAccessor(kind, nullptr);
     }
 

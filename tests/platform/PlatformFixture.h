@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <string>
@@ -19,6 +20,8 @@ class PlatformFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        // Nothing a test writes into the application's folders reaches the user's own.
+        QStandardPaths::setTestModeEnabled(true);
         UserDefaults::setStandardStorePath(path("defaults.prefs"));
         Alerts::setScript(nullptr);
         Alerts::clearShown();
