@@ -181,7 +181,8 @@ char32_t withHorn(char32_t base) {
 
 }  // namespace
 
-std::string decodeAnsel(std::string_view bytes, size_t* undefinedBytes) {
+std::string decodeAnsel(std::string_view bytes, size_t* undefinedBytes,
+                        const LoneMarksFound& found) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 16);
     std::string cluster;
@@ -205,8 +206,14 @@ std::string decodeAnsel(std::string_view bytes, size_t* undefinedBytes) {
         while (base < n && isMarkByte(bytes[base])) ++base;
         if (base == n || lineEnd(bytes[base])) {
             // Its letter is on the next line (a CONC split): the marks stay where they are.
+            const size_t marks = base - i;
             for (; i < base; ++i)
                 appendUtf8(out, kMarkOf[static_cast<unsigned char>(bytes[i]) - 0x80]);
+            if (found) {
+                const size_t lineBreak = out.find_last_of("\r\n");
+                const size_t start = lineBreak == std::string::npos ? 0 : lineBreak + 1;
+                found(std::string_view(out).substr(start), marks);
+            }
             continue;
         }
         const auto baseByte = static_cast<unsigned char>(bytes[base]);
@@ -236,7 +243,7 @@ std::string decodeAnsel(std::string_view bytes, size_t* undefinedBytes) {
     return out;
 }
 
-bool encodeAnsel(std::string_view text, std::string& out) {
+bool encodeAnsel(std::string_view text, std::string& out, const LoneMarksOf& loneMarks) {
     out.reserve(out.size() + text.size());
     const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
     const size_t n = text.size();
@@ -248,11 +255,14 @@ bool encodeAnsel(std::string_view text, std::string& out) {
     };
     constexpr size_t kNone = std::string::npos;
     size_t basePos = kNone;  // where the last base letter of this line was written
+    size_t lineStart = 0;
+    size_t runEnd = kNone, runLone = 0;  // the run of marks ending a line, and how many are lone
     for (size_t i = 0; i < n;) {
         const auto first = static_cast<unsigned char>(text[i]);
         if (first < 0x80) {
             out += static_cast<char>(first);
             basePos = lineEnd(static_cast<char>(first)) ? kNone : out.size() - 1;
+            if (basePos == kNone) lineStart = i + 1;
             ++i;
             continue;
         }
@@ -260,15 +270,23 @@ bool encodeAnsel(std::string_view text, std::string& out) {
         const size_t len = next(i, c);
         if (len == 0) return false;
         if (unsigned char mark = lookUp(markBytes(), c)) {
-            // A run of marks that reaches the end of the line has its letter on the next line.
             size_t j = i + len;
+            size_t after = 0;  // marks of the run after this one
             char32_t following;
             while (j < n && !lineEnd(text[j])) {
                 const size_t l = next(j, following);
                 if (l == 0 || !lookUp(markBytes(), following)) break;
                 j += l;
+                ++after;
             }
-            if (basePos == kNone || j == n || lineEnd(text[j])) {
+            const bool endsLine = j == n || lineEnd(text[j]);
+            if (endsLine && runEnd != j) {
+                runEnd = j;
+                runLone = loneMarks ? loneMarks(text.substr(lineStart, j - lineStart)) : kNone;
+            }
+            // The last runLone marks of a run that ends the line stand alone (their letter is on
+            // the next line); the others belong to the letter before them.
+            if (basePos == kNone || (endsLine && after < runLone)) {
                 out += static_cast<char>(mark);
             } else {
                 out.insert(basePos, 1, static_cast<char>(mark));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GCField.h"
+#include "HeaderCharset.h"
 #include "TextCodec.h"
 
 class INDI;
@@ -69,6 +70,8 @@ public:
     // The bytes of the last file read as UTF-8 that are not part of a valid sequence; each was read
     // as its Windows-1252 character and is written back as UTF-8.
     size_t strayUtf8Bytes() const { return strayUtf8Bytes_; }
+    // The lines read from ANSEL that end in lone marks; writing ANSEL keeps them alone.
+    const LoneMarkLines& loneMarkLines() const { return loneMarkLines_; }
 
     bool needSave() const;
     void setNeedSave(bool flag);
@@ -216,6 +219,7 @@ private:
     FileEncoding encoding_;
     size_t undefinedBytes_ = 0;
     size_t strayUtf8Bytes_ = 0;
+    LoneMarkLines loneMarkLines_;
     std::optional<std::string> readError_;
     std::optional<std::string> saveError_;
 

@@ -102,8 +102,9 @@ void GCFile::loadText(std::string_view text) {
 void GCFile::loadBytes(std::string bytes) {
     ChangeJournal::Pause reading(*this);
     LineReader reader(*this);
-    decodeGedcom(std::move(bytes), &encoding_, &undefinedBytes_, &strayUtf8Bytes_,
-                 [&](std::string_view text) { reader.read(text); });
+    decodeGedcom(
+        std::move(bytes), &encoding_, &undefinedBytes_, &strayUtf8Bytes_,
+        [&](std::string_view text) { reader.read(text); }, &loneMarkLines_);
     reader.finish();
 }
 
@@ -186,7 +187,7 @@ bool GCFile::saveToFile() {
     }
     FileEncoding written;
     std::string charValue;
-    std::string bytes = encodeGedcom(fileText(), encoding_, &written, &charValue);
+    std::string bytes = encodeGedcom(fileText(), encoding_, &written, &charValue, &loneMarkLines_);
     std::string error;
     if (!writeFileAtomically(*path_, bytes, &error)) {
         saveError_ = error;

@@ -25,6 +25,19 @@ bool isAscii(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// A line as LoneMarkLines knows it: from the tag on, one blank before the rest, as the writer
+// writes it whatever the blanks it was read with.
+std::string loneMarkKey(std::string_view line) {
+    const auto tokens = splitGedcomLine(line);
+    if (!tokens) return std::string(line);
+    std::string key(tokens->tag);
+    if (tokens->restStart < line.size()) {
+        key += ' ';
+        key += line.substr(tokens->restStart);
+    }
+    return key;
+}
+
 }  // namespace
 
 std::optional<CharValueSpan> headerCharValue(std::string_view text) {
@@ -66,18 +79,32 @@ DeclaredEncoding declaredEncoding(std::string_view bytes) {
 }
 
 void decodeGedcom(std::string&& bytes, FileEncoding* detected, size_t* undefinedBytes,
-                  size_t* strayUtf8Bytes, const std::function<void(std::string_view)>& take) {
+                  size_t* strayUtf8Bytes, const std::function<void(std::string_view)>& take,
+                  LoneMarkLines* loneMarkLines) {
     // A byte-order mark decides alone; only 8-bit files are searched for their declaration.
     const bool marked = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
                         bytes.starts_with("\xEF\xBB\xBF");
     const DeclaredEncoding declared = marked ? DeclaredEncoding::Nothing : declaredEncoding(bytes);
-    decodeTextInPieces(std::move(bytes), detected, declared, undefinedBytes, strayUtf8Bytes, take);
+    LoneMarksFound found;
+    if (loneMarkLines)
+        found = [loneMarkLines](std::string_view line, size_t marks) {
+            loneMarkLines->emplace(loneMarkKey(line), marks);
+        };
+    decodeTextInPieces(std::move(bytes), detected, declared, undefinedBytes, strayUtf8Bytes, take,
+                       found);
 }
 
 std::string encodeGedcom(std::string_view text, FileEncoding wanted, FileEncoding* used,
-                         std::string* newCharValue) {
+                         std::string* newCharValue, const LoneMarkLines* loneMarkLines) {
+    LoneMarksOf loneMarks;
+    if (loneMarkLines)
+        loneMarks = [loneMarkLines](std::string_view line) -> size_t {
+            if (loneMarkLines->empty()) return 0;
+            const auto it = loneMarkLines->find(loneMarkKey(line));
+            return it == loneMarkLines->end() ? 0 : it->second;
+        };
     FileEncoding written;
-    std::string bytes = encodeText(text, wanted, &written);
+    std::string bytes = encodeText(text, wanted, &written, loneMarks);
     std::string truthful;
     if (const auto span = headerCharValue(text)) {
         const std::string_view value = text.substr(span->begin, span->end - span->begin);
@@ -104,7 +131,7 @@ std::string encodeGedcom(std::string_view text, FileEncoding wanted, FileEncodin
             if (span->begin == span->end && !fixed.empty() && fixed.back() != ' ') fixed += ' ';
             fixed += truthful;
             fixed += text.substr(span->end);
-            bytes = encodeText(fixed, written);
+            bytes = encodeText(fixed, written, nullptr, loneMarks);
         }
     }
     if (used) *used = written;

@@ -3,6 +3,8 @@
 // written keeps it true to the bytes written.
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,12 +23,24 @@ std::optional<CharValueSpan> headerCharValue(std::string_view text);
 // UTF-8 for a CHAR value of UTF-8 or UTF8, ANSEL for ANSEL (any letter case); else nothing.
 DeclaredEncoding declaredEncoding(std::string_view fileBytes);
 
-// Decodes GEDCOM file bytes (decodeTextInPieces) with what the header's CHAR line declares.
+// The lines of an ANSEL file that end in lone marks (whose letter is on the next line), by their
+// text from the tag on, with how many marks end each alone. At the end of a line a letter whose
+// marks have no composed form reads like a letter followed by lone marks: this keeps the two
+// apart when the file is written again. Nearly every file has none, so nothing is kept per line.
+// Two lines of the same text are written alike.
+using LoneMarkLines = std::map<std::string, size_t, std::less<>>;
+
+// Decodes GEDCOM file bytes (decodeTextInPieces) with what the header's CHAR line declares; the
+// lines ending in lone marks go into *loneMarkLines, when given.
 void decodeGedcom(std::string&& bytes, FileEncoding* detected, size_t* undefinedBytes,
-                  size_t* strayUtf8Bytes, const std::function<void(std::string_view)>& take);
+                  size_t* strayUtf8Bytes, const std::function<void(std::string_view)>& take,
+                  LoneMarkLines* loneMarkLines = nullptr);
 
 // Encodes GEDCOM text (encodeText) with the header's CHAR value set to what is written where it
 // would lie: UNICODE in UTF-16; UTF-8 for UTF-8 text holding a character outside ASCII under
 // ASCII or ANSEL. *newCharValue, when given, receives that value, or "" when the line stays.
+// In ANSEL, marks ending a line go before their letter unless *loneMarkLines lists the line;
+// without loneMarkLines they all stay where they stand.
 std::string encodeGedcom(std::string_view text, FileEncoding wanted, FileEncoding* used = nullptr,
-                         std::string* newCharValue = nullptr);
+                         std::string* newCharValue = nullptr,
+                         const LoneMarkLines* loneMarkLines = nullptr);

@@ -45,8 +45,9 @@ std::string extractFileText(const GCFile& store, const std::shared_ptr<INDI>& su
 
 bool writeLineageFile(const GCFile& store, const std::string& path, const std::string& text,
                       LineageFile file, std::string* error) {
-    const std::string bytes = file == LineageFile::Extract
-                                  ? encodeGedcom(text, store.encoding())
-                                  : encodeText(text, readableEncoding(store.encoding()));
+    const std::string bytes =
+        file == LineageFile::Extract
+            ? encodeGedcom(text, store.encoding(), nullptr, nullptr, &store.loneMarkLines())
+            : encodeText(text, readableEncoding(store.encoding()));
     return writeFileAtomically(path, bytes, error);
 }

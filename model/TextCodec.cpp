@@ -237,7 +237,8 @@ std::string decodeText(std::string&& bytes, FileEncoding* detected, DeclaredEnco
 
 void decodeTextInPieces(std::string&& bytes, FileEncoding* detected, DeclaredEncoding declared,
                         size_t* undefinedBytes, size_t* strayUtf8Bytes,
-                        const std::function<void(std::string_view)>& take) {
+                        const std::function<void(std::string_view)>& take,
+                        const LoneMarksFound& loneMarks) {
     const bool marked = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
                         bytes.starts_with("\xEF\xBB\xBF");
     if (marked || declared != DeclaredEncoding::Ansel || holdsMultiByteUtf8(bytes)) {
@@ -253,7 +254,7 @@ void decodeTextInPieces(std::string&& bytes, FileEncoding* detected, DeclaredEnc
         const size_t lineFeed = all.find('\n', std::min(all.size(), begin + kPiece) - 1);
         const size_t end = lineFeed == std::string_view::npos ? all.size() : lineFeed + 1;
         size_t inPiece = 0;
-        take(decodeAnsel(all.substr(begin, end - begin), &inPiece));
+        take(decodeAnsel(all.substr(begin, end - begin), &inPiece, loneMarks));
         undefined += inPiece;
         begin = end;
     }
@@ -281,7 +282,8 @@ std::string encodingName(FileEncoding e) {
     return "UTF-8";
 }
 
-std::string encodeText(std::string_view text, FileEncoding wanted, FileEncoding* used) {
+std::string encodeText(std::string_view text, FileEncoding wanted, FileEncoding* used,
+                       const LoneMarksOf& loneMarks) {
     FileEncoding result = wanted;
     std::string out;
     switch (wanted.encoding) {
@@ -290,7 +292,7 @@ std::string encodeText(std::string_view text, FileEncoding wanted, FileEncoding*
             out += text;
             break;
         case TextEncoding::Ansel:
-            if (!encodeAnsel(text, out)) {
+            if (!encodeAnsel(text, out, loneMarks)) {
                 result = {TextEncoding::Utf16LE, true};
                 out = toUtf16(text, false);
             }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "Ansel.h"
+
 enum class TextEncoding { Utf8, Utf16LE, Utf16BE, Windows1252, Ansel };
 
 struct FileEncoding {
@@ -34,15 +36,19 @@ std::string decodeText(std::string&& bytes, FileEncoding* detected,
                        size_t* undefinedBytes = nullptr, size_t* strayUtf8Bytes = nullptr);
 
 // decodeText handing the text over in pieces that each end at a line feed or at the end of the
-// text: ANSEL is decoded a piece at a time, so that a large file is never held twice.
+// text: ANSEL is decoded a piece at a time, so that a large file is never held twice. loneMarks
+// hears of ANSEL lines that end in lone marks (decodeAnsel).
 void decodeTextInPieces(std::string&& bytes, FileEncoding* detected, DeclaredEncoding declared,
                         size_t* undefinedBytes, size_t* strayUtf8Bytes,
-                        const std::function<void(std::string_view)>& take);
+                        const std::function<void(std::string_view)>& take,
+                        const LoneMarksFound& loneMarks = {});
 
 // Encodes UTF-8 text in the given encoding and mark; when a character does not fit, the text is
 // written as UTF-16 with a mark instead (little-endian unless the requested encoding was UTF-16BE).
-// *used, when given, receives the encoding actually written.
-std::string encodeText(std::string_view text, FileEncoding wanted, FileEncoding* used = nullptr);
+// *used, when given, receives the encoding actually written. loneMarks tells ANSEL which marks
+// ending a line stand alone (encodeAnsel).
+std::string encodeText(std::string_view text, FileEncoding wanted, FileEncoding* used = nullptr,
+                       const LoneMarksOf& loneMarks = {});
 
 bool isValidUtf8(std::string_view bytes);
 

@@ -120,6 +120,84 @@ TEST(Ansel, MarkWithItsLetterOnTheNextLineStaysAlone) {
     EXPECT_EQ(decodeAnsel(ansel(decodeAnsel("\xE2q\n"))), "q\u0301\n");
 }
 
+// A letter whose marks have no composed form reads like a letter followed by lone marks when it
+// ends a line; a saved file keeps the bytes it was read from either way.
+TEST(Ansel, MarksEndingALineAreSavedAsTheyWereRead) {
+    struct Case {
+        const char* name;
+        std::string lines;  // between the header and the trailer
+        std::string saved;  // "" when the lines come back unchanged
+    };
+    const Case cases[] = {
+        {"a letter with two marks",
+         "1 NOTE 4\xE2\xE8"
+         "a\n",
+         ""},
+        {"the same before a CONC line",
+         "1 NOTE 4\xE2\xE8"
+         "a\n2 CONC b\n",
+         ""},
+        {"a letter with marks, then a lone mark",
+         "1 NOTE 4\xE2\xE8"
+         "a\xE3\n2 CONC e\n",
+         ""},
+        {"a lone mark whose letter is on the CONC line", "1 NOTE Zq\xE8\n2 CONC e\n", ""},
+        {"a lone mark after a letter", "1 NOTE q\xE2\n", ""},
+        {"the same text with its mark before the letter", "1 NOTE \xE2q\n", ""},
+        {"both in one file", "1 NAME q\xE2\n1 NOTE \xE2q\n", ""},
+        {"line ends of CR LF",
+         "1 NOTE 4\xE2\xE8"
+         "a\r\n2 CONC b\r\n1 NOTE q\xE2\r\n2 CONC e\r\n",
+         "1 NOTE 4\xE2\xE8"
+         "a\n2 CONC b\n1 NOTE q\xE2\n2 CONC e\n"},
+    };
+    ScopedClock fixed;
+    TempDir dir;
+    const std::string head = "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n";
+    for (const Case& c : cases) {
+        const std::string bytes = head + c.lines + "0 TRLR\n";
+        spit(dir.file("in.ged"), bytes);
+        auto store = openAsDocument(dir.file("in.ged"));
+        ASSERT_TRUE(store) << c.name;
+        EXPECT_EQ(store->encoding(), (FileEncoding{TextEncoding::Ansel, false})) << c.name;
+        store->setPath(dir.file("saved.ged"));
+        ASSERT_TRUE(store->saveToFile()) << c.name;
+        EXPECT_EQ(slurp(dir.file("saved.ged")),
+                  c.saved.empty() ? bytes : head + c.saved + "0 TRLR\n")
+            << c.name;
+    }
+}
+
+// Text typed into a document read from ANSEL has its marks before their letter at the end of a
+// line too; a line read with a lone mark and left alone keeps it.
+TEST(Ansel, TypedMarksEndingALineGoBeforeTheirLetter) {
+    ScopedClock fixed;
+    TempDir dir;
+    spit(dir.file("in.ged"),
+         "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NOTE Zq\xE8\n2 CONC e\n1 NOTE x\n0 TRLR\n");
+    auto store = openAsDocument(dir.file("in.ged"));
+    ASSERT_TRUE(store);
+    const auto notes = store->indiWithLabel("@I1@")->subfieldsWithType("NOTE");
+    ASSERT_EQ(notes.size(), 2u);
+    notes[1]->setFieldValue(std::string("Zq\u0308e, q\u0301"));
+    notes[1]->addSubfield(std::string("CONT"), std::string("\u00E1\u0308"));
+    store->setPath(dir.file("saved.ged"));
+    ASSERT_TRUE(store->saveToFile());
+    EXPECT_EQ(slurp(dir.file("saved.ged")),
+              "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NOTE Zq\xE8\n2 CONC e\n"
+              "1 NOTE Z\xE8qe, \xE2q\n2 CONT \xE2\xE8"
+              "a\n0 TRLR\n");
+    // Extracts are written the same way.
+    ASSERT_TRUE(writeLineageFile(
+        *store, dir.file("x.ged"),
+        extractFileText(*store, store->indiWithLabel("@I1@"), Lineage::Descendants),
+        LineageFile::Extract));
+    EXPECT_NE(slurp(dir.file("x.ged"))
+                  .find("1 NOTE Zq\xE8\n2 CONC e\n1 NOTE Z\xE8qe, \xE2q\n2 CONT \xE2\xE8"
+                        "a\n"),
+              std::string::npos);
+}
+
 TEST(Ansel, UndefinedBytesAreKeptAndCounted) {
     std::set<int> defined;
     for (const auto& [b, _] : kSpacing) defined.insert(b);
