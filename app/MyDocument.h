@@ -46,6 +46,7 @@ public:
     void windowControllerDidLoadNib(DocumentWindow& window) override;
     void commitEditing() override;
     void documentDidBecomeMain() override;
+    bool isFileWriteProtected(const std::string& path) const override;
 
     GCFile& ged() override { return *ged_; }
     const IndiPtr& currentIndi() const override { return currentIndi_; }

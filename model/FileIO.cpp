@@ -18,7 +18,16 @@ namespace {
 void setError(std::string* error, const std::string& what) {
     if (error) *error = what;
 }
+bool protectedFile(const std::string& path, const struct stat& st) {
+    if (::geteuid() == 0) return (st.st_mode & S_IWUSR) == 0;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
 }  // namespace
+
+bool isWriteProtected(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && protectedFile(path, st);
+}
 
 std::optional<std::string> readWholeFile(const std::string& path, std::string* error) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -174,6 +183,11 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
             return false;
         }
         return writeThrough(path, st.st_mode & S_IFMT, bytes, error);
+    }
+    // The rename would replace it all the same, since only the folder's permissions count.
+    if (exists && S_ISREG(st.st_mode) && protectedFile(path, st)) {
+        setError(error, "it is write-protected");
+        return false;
     }
     std::string target = path;
     if (options.followLinks) {

@@ -8,6 +8,12 @@
 // Reads a whole file. On failure returns nothing and, when error is given, a short reason.
 std::optional<std::string> readWholeFile(const std::string& path, std::string* error = nullptr);
 
+// Whether the user may not write the existing file or folder at path: its write permission is
+// denied to the user. Root passes every permission check, so for root a file without its owner's
+// write bit counts as protected: someone took that bit away to keep the file as it is. False when
+// there is nothing at path.
+bool isWriteProtected(const std::string& path);
+
 struct AtomicWriteOptions {
     // Flush the file to disk before it replaces the target. A caller that writes many files (the
     // web site) passes false and flushes once at the end with syncFolder.
@@ -21,10 +27,11 @@ struct AtomicWriteOptions {
 };
 
 // Writes a file atomically: a temporary file in the same folder replaces the target only when
-// complete, keeping the target's permissions. The temporary is locked while in use, which tells a
-// running write from a killed one. On failure the target is untouched, the result is
-// false and error (when given) receives a short reason. A target that is a device, a FIFO or a
-// socket is written to, never replaced; a link to a missing file makes the file it names.
+// complete, keeping the target's permissions. A write-protected file (isWriteProtected) is never
+// replaced: that fails with the reason "it is write-protected". The temporary is locked while in
+// use, which tells a running write from a killed one. On failure the target is untouched, the
+// result is false and error (when given) receives a short reason. A target that is a device, a FIFO
+// or a socket is written to, never replaced; a link to a missing file makes the file it names.
 bool writeFileAtomically(const std::string& path, std::string_view bytes,
                          std::string* error = nullptr, AtomicWriteOptions options = {});
 

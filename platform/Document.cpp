@@ -77,8 +77,11 @@ void Document::updateChangeCount(ChangeType change) {
 }
 
 void Document::updateTitle() {
+    // Looked at again whenever the title is made: a file's permissions change behind our back.
+    readOnly_ = !fileName_.empty() && isFileWriteProtected(fileName_);
     if (!window_) return;
-    window_->setWindowTitle(QString::fromStdString(displayName()) + "[*]");
+    window_->setWindowTitle(QString::fromStdString(displayName()) +
+                            (readOnly_ ? " (read-only)" : "") + "[*]");
     window_->setWindowModified(isDocumentEdited());
 }
 
@@ -103,6 +106,8 @@ bool Document::writeTo(const std::string& path) {
 bool Document::saveDocument() {
     commitEditing();
     if (fileName_.empty()) return saveDocumentAs();
+    updateTitle();
+    if (readOnly_) return saveDocumentAs();
     if (!writeTo(fileName_)) return false;
     updateChangeCount(ChangeCleared);
     DocumentController::sharedDocumentController().noteNewRecentDocument(fileName_);

@@ -264,6 +264,42 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder) {
     return names;
 }
 
+TEST(FileIO, AWriteProtectedFileIsNeverReplaced) {
+    TempDir dir;
+    spit(dir.file("locked.ged"), "old");
+    chmod(dir.file("locked.ged").c_str(), 0444);
+    spit(dir.file("open.ged"), "old");
+    std::filesystem::create_symlink(dir.file("locked.ged"), dir.file("link.ged"));
+    std::filesystem::create_directory(dir.file("locked-folder"));
+    chmod(dir.file("locked-folder").c_str(), 0555);
+
+    EXPECT_TRUE(isWriteProtected(dir.file("locked.ged")));
+    EXPECT_TRUE(isWriteProtected(dir.file("link.ged")));
+    EXPECT_TRUE(isWriteProtected(dir.file("locked-folder")));
+    EXPECT_FALSE(isWriteProtected(dir.file("open.ged")));
+    EXPECT_FALSE(isWriteProtected(dir.file("missing.ged")));
+
+    // Directly, through a link, and by a store's save: refused with the reason, nothing written.
+    for (const char* name : {"locked.ged", "link.ged"}) {
+        std::string error;
+        EXPECT_FALSE(writeFileAtomically(dir.file(name), "new", &error)) << name;
+        EXPECT_EQ(error, "it is write-protected") << name;
+    }
+    GCFile store(dir.file("open.ged"));
+    store.setPath(dir.file("locked.ged"));
+    EXPECT_FALSE(store.saveToFile());
+    EXPECT_EQ(store.saveError().value_or(""), "it is write-protected");
+    EXPECT_EQ(slurp(dir.file("locked.ged")), "old");
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{"link.ged", "locked-folder", "locked.ged", "open.ged"}));
+
+    // A link replaced by a page of its own leaves the protected file it named alone.
+    ASSERT_TRUE(writeFileAtomically(dir.file("link.ged"), "page", nullptr, {.followLinks = false}));
+    EXPECT_EQ(slurp(dir.file("link.ged")), "page");
+    EXPECT_EQ(slurp(dir.file("locked.ged")), "old");
+    chmod(dir.file("locked-folder").c_str(), 0755);
+}
+
 TEST(FileIO, SaveRemovesItsLeftOverTemporariesAndNothingElse) {
     TempDir dir;
     spit(dir.file("tree.ged"), "old");
