@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 void setError(std::string* error, const std::string& what) {
@@ -29,7 +30,45 @@ bool isWriteProtected(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && protectedFile(path, st);
 }
 
-std::optional<std::string> readWholeFile(const std::string& path, std::string* error) {
+namespace {
+std::int64_t nanoseconds(const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Every status change (a write, a rename over it, a touch) moves the status time, which no
+// program can set; a file replaced by another is another inode.
+FileStamp stampFrom(const std::string& path, const struct stat& st, std::string_view bytes) {
+    return {path,
+            static_cast<std::uint64_t>(st.st_dev),
+            static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::int64_t>(bytes.size()),
+            nanoseconds(st.st_mtim),
+            nanoseconds(st.st_ctim),
+            std::hash<std::string_view>{}(bytes)};
+}
+}  // namespace
+
+std::optional<FileStamp> stampOfFile(const std::string& path, std::string_view bytes) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return stampFrom(path, st, bytes);
+}
+
+bool changedSince(const FileStamp& stamp) {
+    struct stat st {};
+    if (::stat(stamp.path.c_str(), &st) != 0) return false;
+    if (static_cast<std::uint64_t>(st.st_dev) == stamp.device &&
+        static_cast<std::uint64_t>(st.st_ino) == stamp.inode && st.st_size == stamp.size &&
+        nanoseconds(st.st_mtim) == stamp.modified && nanoseconds(st.st_ctim) == stamp.statusChanged)
+        return false;
+    // Something was done to it: the bytes tell whether anything changed.
+    auto bytes = readWholeFile(stamp.path);
+    return !bytes || bytes->size() != static_cast<size_t>(stamp.size) ||
+           std::hash<std::string_view>{}(*bytes) != stamp.hash;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path, std::string* error,
+                                         FileStamp* stamp) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         setError(error, std::strerror(errno));
@@ -56,6 +95,7 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* e
         data.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
+    if (stamp) *stamp = stampFrom(path, st, data);
     return data;
 }
 

@@ -108,6 +108,14 @@ bool Document::saveDocument() {
     if (fileName_.empty()) return saveDocumentAs();
     updateTitle();
     if (readOnly_) return saveDocumentAs();
+    if (fileChangedOnDisk()) {
+        const int answer = runAlertPanel(
+            "The file has been changed by another application.",
+            "Saving will replace the other application's changes; reverting will lose yours.",
+            "Save Anyway", "Revert", "Cancel");
+        if (answer == AlertAlternateReturn) readAgain();
+        if (answer != AlertDefaultReturn) return false;
+    }
     if (!writeTo(fileName_)) return false;
     updateChangeCount(ChangeCleared);
     DocumentController::sharedDocumentController().noteNewRecentDocument(fileName_);
@@ -143,6 +151,10 @@ bool Document::revertDocumentToSaved() {
             displayName() + "\xe2\x80\x9d?",
         "Your current changes will be lost.", "Revert", "Cancel");
     if (answer != AlertDefaultReturn) return false;
+    return readAgain();
+}
+
+bool Document::readAgain() {
     std::string error;
     if (!readFromFile(fileName_, fileType(), error)) {
         runAlertPanel(

@@ -56,6 +56,9 @@ public:
     // Whether the user may not replace the file at path. Such a document's title says
     // "(read-only)" and Save asks for another file instead.
     virtual bool isFileWriteProtected(const std::string& path) const { return false; }
+    // Whether another program has changed the document's file since the document read or last
+    // wrote it. Save then asks before it replaces the file.
+    virtual bool fileChangedOnDisk() const { return false; }
 
     // The file's path; "" for a document never saved.
     const std::string& fileName() const { return fileName_; }
@@ -89,6 +92,8 @@ private:
     void destroyWindow();
     void updateTitle();
     bool writeTo(const std::string& path);
+    // Reads the file again in place of the document, in a new window; reports a failure.
+    bool readAgain();
 
     std::string fileName_;
     int untitledNumber_ = 0;
