@@ -17,6 +17,7 @@
 #include "DocumentController.h"
 #include "DocumentOpen.h"
 #include "Edits.h"
+#include "FileIO.h"
 #include "MyDocumentWindow.h"
 #include "OutlineView.h"
 #include "PanelHub.h"
@@ -138,6 +139,10 @@ bool MyDocument::writeToFile(const std::string& path, const std::string&, std::s
     }
     error = ged_->saveError().value_or("The file could not be written.");
     return false;
+}
+
+bool MyDocument::isFileWriteProtected(const std::string& path) const {
+    return isWriteProtected(path);
 }
 
 void MyDocument::detachViews() {

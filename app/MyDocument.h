@@ -56,6 +56,8 @@ public:
     void windowControllerDidLoadNib(DocumentWindow& window) override;
     void commitEditing() override;
     void documentDidBecomeMain() override;
+    bool isFileWriteProtected(const std::string& path) const override;
+    bool fileChangedOnDisk() const override { return ged_->fileChangedOnDisk(); }
 
     GCFile& ged() override { return *ged_; }
     const IndiPtr& currentIndi() const override { return currentIndi_; }

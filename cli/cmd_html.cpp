@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "DocumentOpen.h"
+#include "FileIO.h"
 #include "GCFile.h"
 #include "SiteWriter.h"
 
@@ -97,7 +98,12 @@ int runHtml(const std::vector<std::string>& args) {
     cliNoteDoubtfulBytes(*store, file);
 
     std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
+    if (std::filesystem::is_directory(folder, ec)) {
+        // Its pages could still be replaced (root, or a folder the user does not own but may
+        // write); a protected folder is left alone as a protected file is.
+        if (isWriteProtected(folder))
+            return cliFail("cannot write " + folder + ": it is write-protected");
+    } else {
         std::filesystem::create_directories(folder, ec);
         if (ec) return cliFail("cannot make the folder " + folder + ": " + ec.message());
     }

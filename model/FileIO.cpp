@@ -13,14 +13,62 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 void setError(std::string* error, const std::string& what) {
     if (error) *error = what;
 }
+bool protectedFile(const std::string& path, const struct stat& st) {
+    if (::geteuid() == 0) return (st.st_mode & S_IWUSR) == 0;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
 }  // namespace
 
-std::optional<std::string> readWholeFile(const std::string& path, std::string* error) {
+bool isWriteProtected(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && protectedFile(path, st);
+}
+
+namespace {
+std::int64_t nanoseconds(const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Every status change (a write, a rename over it, a touch) moves the status time, which no
+// program can set; a file replaced by another is another inode.
+FileStamp stampFrom(const std::string& path, const struct stat& st, std::string_view bytes) {
+    return {path,
+            static_cast<std::uint64_t>(st.st_dev),
+            static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::int64_t>(bytes.size()),
+            nanoseconds(st.st_mtim),
+            nanoseconds(st.st_ctim),
+            std::hash<std::string_view>{}(bytes)};
+}
+}  // namespace
+
+std::optional<FileStamp> stampOfFile(const std::string& path, std::string_view bytes) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return stampFrom(path, st, bytes);
+}
+
+bool changedSince(const FileStamp& stamp) {
+    struct stat st {};
+    if (::stat(stamp.path.c_str(), &st) != 0) return false;
+    if (static_cast<std::uint64_t>(st.st_dev) == stamp.device &&
+        static_cast<std::uint64_t>(st.st_ino) == stamp.inode && st.st_size == stamp.size &&
+        nanoseconds(st.st_mtim) == stamp.modified && nanoseconds(st.st_ctim) == stamp.statusChanged)
+        return false;
+    // Something was done to it: the bytes tell whether anything changed.
+    auto bytes = readWholeFile(stamp.path);
+    return !bytes || bytes->size() != static_cast<size_t>(stamp.size) ||
+           std::hash<std::string_view>{}(*bytes) != stamp.hash;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path, std::string* error,
+                                         FileStamp* stamp) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         setError(error, std::strerror(errno));
@@ -47,6 +95,7 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* e
         data.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
+    if (stamp) *stamp = stampFrom(path, st, data);
     return data;
 }
 
@@ -174,6 +223,11 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
             return false;
         }
         return writeThrough(path, st.st_mode & S_IFMT, bytes, error);
+    }
+    // The rename would replace it all the same, since only the folder's permissions count.
+    if (exists && S_ISREG(st.st_mode) && protectedFile(path, st)) {
+        setError(error, "it is write-protected");
+        return false;
     }
     std::string target = path;
     if (options.followLinks) {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "FileIO.h"
 #include "GCField.h"
 #include "HeaderCharset.h"
 #include "TextCodec.h"
@@ -58,6 +59,9 @@ public:
     // Writes the store to path atomically in its encoding; clears the marks when it worked.
     bool saveToFile();
     const std::optional<std::string>& saveError() const { return saveError_; }
+    // Whether another program has changed the file this store last read or wrote since then
+    // (see changedSince); false when it has read or written none.
+    bool fileChangedOnDisk() const { return stamp_ && changedSince(*stamp_); }
 
     // The encoding of the document's file: as read, then as last saved (a save that had to fall
     // back to UTF-16 changes it). encodingName() is its name for the user ("ANSEL", "UTF-8", ...).
@@ -222,6 +226,7 @@ private:
     LoneMarkLines loneMarkLines_;
     std::optional<std::string> readError_;
     std::optional<std::string> saveError_;
+    std::optional<FileStamp> stamp_;
 
     // Label index: for each label, the records that carry it, in the order of all records (by
     // list, then by place in the list), so the first entry is the answer of a lookup. Built on the

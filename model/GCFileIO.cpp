@@ -115,11 +115,13 @@ bool GCFile::loadData() {
         return true;
     }
     std::string error;
-    auto bytes = readWholeFile(*path_, &error);
+    FileStamp stamp;
+    auto bytes = readWholeFile(*path_, &error, &stamp);
     if (!bytes) {
         readError_ = error;
         return true;
     }
+    stamp_ = std::move(stamp);
     loadBytes(std::move(*bytes));
     return true;
 }
@@ -194,6 +196,7 @@ bool GCFile::saveToFile() {
         return false;
     }
     // The store now describes the file as written.
+    stamp_ = stampOfFile(*path_, bytes);
     encoding_ = written;
     if (!charValue.empty()) {
         if (FieldPtr header = recordWithLabel("HEAD")) {

@@ -78,8 +78,11 @@ void Document::updateChangeCount(ChangeType change) {
 }
 
 void Document::updateTitle() {
+    // Looked at again whenever the title is made: a file's permissions change behind our back.
+    readOnly_ = !fileName_.empty() && isFileWriteProtected(fileName_);
     if (!window_) return;
-    window_->setWindowTitle(QString::fromStdString(displayName()) + "[*]");
+    window_->setWindowTitle(QString::fromStdString(displayName()) +
+                            (readOnly_ ? " (read-only)" : "") + "[*]");
     window_->setWindowModified(isDocumentEdited());
 }
 
@@ -104,6 +107,16 @@ bool Document::writeTo(const std::string& path) {
 bool Document::saveDocument() {
     commitEditing();
     if (fileName_.empty()) return saveDocumentAs();
+    updateTitle();
+    if (readOnly_) return saveDocumentAs();
+    if (fileChangedOnDisk()) {
+        const int answer = runAlertPanel(
+            "The file has been changed by another application.",
+            "Saving will replace the other application's changes; reverting will lose yours.",
+            "Save Anyway", "Revert", "Cancel");
+        if (answer == AlertAlternateReturn) readAgain();
+        if (answer != AlertDefaultReturn) return false;
+    }
     if (!writeTo(fileName_)) return false;
     updateChangeCount(ChangeCleared);
     DocumentController::sharedDocumentController().noteNewRecentDocument(fileName_);
@@ -139,6 +152,10 @@ bool Document::revertDocumentToSaved() {
             displayName() + "\xe2\x80\x9d?",
         "Your current changes will be lost.", "Revert", "Cancel");
     if (answer != AlertDefaultReturn) return false;
+    return readAgain();
+}
+
+bool Document::readAgain() {
     std::string error;
     if (!readFromFile(fileName_, fileType(), error)) {
         runAlertPanel(

@@ -53,6 +53,12 @@ public:
     virtual void commitEditing() {}
     // The document has just become the current document (its window became the main window).
     virtual void documentDidBecomeMain() {}
+    // Whether the user may not replace the file at path. Such a document's title says
+    // "(read-only)" and Save asks for another file instead.
+    virtual bool isFileWriteProtected(const std::string& path) const { return false; }
+    // Whether another program has changed the document's file since the document read or last
+    // wrote it. Save then asks before it replaces the file.
+    virtual bool fileChangedOnDisk() const { return false; }
 
     // The file's path; "" for a document never saved.
     const std::string& fileName() const { return fileName_; }
@@ -67,6 +73,8 @@ public:
     // ChangeCleared (a save) unmarks it.
     void updateChangeCount(ChangeType change);
     bool isDocumentEdited() const { return changeCount_ != 0; }
+    // Whether the document's file was write-protected when last looked at (open, save, revert).
+    bool isReadOnly() const { return readOnly_; }
 
     // The File menu's commands. Each ends open edits first and reports its own failures.
     bool saveDocument();    // save as when there is no file yet
@@ -88,9 +96,12 @@ private:
     void destroyWindow();
     void updateTitle();
     bool writeTo(const std::string& path);
+    // Reads the file again in place of the document, in a new window; reports a failure.
+    bool readAgain();
 
     std::string fileName_;
     int untitledNumber_ = 0;
     int changeCount_ = 0;
+    bool readOnly_ = false;
     DocumentWindow* window_ = nullptr;
 };

@@ -32,11 +32,12 @@ inline std::string shellQuoted(const std::string& s) {
     return q + "'";
 }
 
-// shellPrefix runs first in the same shell, e.g. "ulimit -v 100000;".
+// shellPrefix runs first in the same shell, e.g. "ulimit -v 100000;"; launcher runs the program,
+// e.g. "setpriv ...".
 inline CliRun runCli(const std::filesystem::path& scratch, const std::vector<std::string>& args,
-                     const std::string& shellPrefix = "") {
+                     const std::string& shellPrefix = "", const std::string& launcher = "") {
     const std::filesystem::path errFile = scratch / ".cli-stderr";
-    std::string cmd = shellPrefix + " exec " + shellQuoted(KINLOOM_CLI);
+    std::string cmd = shellPrefix + " exec " + launcher + " " + shellQuoted(KINLOOM_CLI);
     for (const std::string& a : args) cmd += " " + shellQuoted(a);
     cmd += " </dev/null 2>" + shellQuoted(errFile.string());
     CliRun run{-1, {}, {}};

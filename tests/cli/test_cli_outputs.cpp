@@ -94,6 +94,50 @@ TEST(CliOutputs, OutputOverTheInputIsRefused) {
     EXPECT_NE(slurp(in).find("0 @K@ INDI\n"), std::string::npos);
 }
 
+TEST(CliOutputs, AWriteProtectedOutputIsRefusedAndKept) {
+    // As a user without privileges, in a folder that user may write, so that only the output's
+    // own protection stands in the way. Root drops to "nobody" for it.
+    TempDir tmp;
+    fs::permissions(tmp.path(), fs::perms::all);
+    const std::string in = tmp.file("in.ged"), out = tmp.file("out.ged"), site = tmp.file("site");
+    spit(in, kPerson);
+    spit(out, "mine\n");
+    fs::create_directory(site);
+    spit(site + "/index.html", "mine\n");
+    for (const std::string& path : {in, out, site + "/index.html"})
+        fs::permissions(path,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(site, fs::perms::all & ~fs::perms::owner_write & ~fs::perms::group_write &
+                              ~fs::perms::others_write);
+    const std::string launcher =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"normalize", in, out}, out},
+        {{"merge", in, in, out, "--conflicts", "keep-both"}, out},
+        {{"report", "descendants", in, "@J@", out}, out},
+        {{"extract", "ancestors", in, "@J@", out}, out},
+        {{"html", in, site}, site},
+    };
+    for (const auto& [args, refused] : cases) {
+        SCOPED_TRACE(args[0]);
+        CliRun r = runCli(tmp.path(), args, "", launcher);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "kinloom-cli: cannot write " + refused + ": it is write-protected\n");
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(slurp(out), "mine\n");
+        EXPECT_EQ(slurp(site + "/index.html"), "mine\n");
+    }
+    const std::vector<std::string> left{"in.ged", "out.ged", "site"};
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(tmp.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, left);
+    EXPECT_EQ(std::distance(fs::directory_iterator(site), {}), 1);
+    fs::permissions(site, fs::perms::owner_all);
+}
+
 TEST(CliOutputs, DevicesFifosAndSocketsAreWrittenThrough) {
     TempDir tmp;
     const std::string in = tmp.file("in.ged");

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "FileIO.h"
@@ -262,6 +263,98 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+TEST(FileIO, AWriteProtectedFileIsNeverReplaced) {
+    TempDir dir;
+    spit(dir.file("locked.ged"), "old");
+    chmod(dir.file("locked.ged").c_str(), 0444);
+    spit(dir.file("open.ged"), "old");
+    std::filesystem::create_symlink(dir.file("locked.ged"), dir.file("link.ged"));
+    std::filesystem::create_directory(dir.file("locked-folder"));
+    chmod(dir.file("locked-folder").c_str(), 0555);
+
+    EXPECT_TRUE(isWriteProtected(dir.file("locked.ged")));
+    EXPECT_TRUE(isWriteProtected(dir.file("link.ged")));
+    EXPECT_TRUE(isWriteProtected(dir.file("locked-folder")));
+    EXPECT_FALSE(isWriteProtected(dir.file("open.ged")));
+    EXPECT_FALSE(isWriteProtected(dir.file("missing.ged")));
+
+    // Directly, through a link, and by a store's save: refused with the reason, nothing written.
+    for (const char* name : {"locked.ged", "link.ged"}) {
+        std::string error;
+        EXPECT_FALSE(writeFileAtomically(dir.file(name), "new", &error)) << name;
+        EXPECT_EQ(error, "it is write-protected") << name;
+    }
+    GCFile store(dir.file("open.ged"));
+    store.setPath(dir.file("locked.ged"));
+    EXPECT_FALSE(store.saveToFile());
+    EXPECT_EQ(store.saveError().value_or(""), "it is write-protected");
+    EXPECT_EQ(slurp(dir.file("locked.ged")), "old");
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{"link.ged", "locked-folder", "locked.ged", "open.ged"}));
+
+    // A link replaced by a page of its own leaves the protected file it named alone.
+    ASSERT_TRUE(writeFileAtomically(dir.file("link.ged"), "page", nullptr, {.followLinks = false}));
+    EXPECT_EQ(slurp(dir.file("link.ged")), "page");
+    EXPECT_EQ(slurp(dir.file("locked.ged")), "old");
+    chmod(dir.file("locked-folder").c_str(), 0755);
+}
+
+TEST(FileIO, AStoreTellsAChangeByAnotherProgramFromATouch) {
+    auto setModified = [](const std::string& path, timespec when) {
+        const timespec times[2] = {when, when};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> act;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"untouched", [](const std::string&) {}, false},
+        {"touched",
+         [&](const std::string& p) { setModified(p, {.tv_sec = 2000000000, .tv_nsec = 0}); },
+         false},
+        {"written again with the same bytes", [](const std::string& p) { spit(p, slurp(p)); },
+         false},
+        {"replaced by a copy",
+         [](const std::string& p) {
+             spit(p + ".new", slurp(p));
+             std::filesystem::rename(p + ".new", p);
+         },
+         false},
+        {"grown", [](const std::string& p) { spit(p, slurp(p) + "0 @I9@ INDI\n"); }, true},
+        {"same size, same modification time",
+         [&](const std::string& p) {
+             struct stat before {};
+             ASSERT_EQ(stat(p.c_str(), &before), 0);
+             std::string bytes = slurp(p);
+             bytes[bytes.find("Ann") + 1] = 'm';
+             spit(p, bytes);
+             setModified(p, before.st_mtim);
+         },
+         true},
+        {"deleted", [](const std::string& p) { std::filesystem::remove(p); }, false},
+    };
+    for (const bool saved : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (saved ? " after a save" : " after reading"));
+            TempDir dir;
+            const std::string path = dir.file("tree.ged");
+            spit(path, "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Lee/\n0 TRLR\n");
+            GCFile store(path);
+            ASSERT_TRUE(store.readOk());
+            if (saved) {
+                store.indiAtIndex(0)->setFieldValue(std::string("@I2@"));
+                ASSERT_TRUE(store.saveToFile());
+                ASSERT_EQ(slurp(path), "0 HEAD\n0 @I2@ INDI\n1 NAME Ann /Lee/\n0 TRLR\n");
+            }
+            c.act(path);
+            EXPECT_EQ(store.fileChangedOnDisk(), c.changed);
+        }
+    }
+    EXPECT_FALSE(GCFile().fileChangedOnDisk());  // a new document has no file yet
 }
 
 TEST(FileIO, SaveRemovesItsLeftOverTemporariesAndNothingElse) {
