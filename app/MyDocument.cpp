@@ -102,6 +102,7 @@ MyDocument* MyDocument::openRecovered(const std::string& text, const recovery::L
         store->loadText(text);
         if (store->numRecords() == 0) return false;
         store->setEncoding(left.encoding);
+        store->setFileStamp(left.stamp);
         // The text is the document as it was, already in its order: nothing is sorted again.
         self->takeStore(std::move(store));
         // No step leads back to the file's text: undoing never marks the document saved.

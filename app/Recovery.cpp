@@ -63,8 +63,7 @@ void removeFiles(const QString& id) {
 std::optional<Left> describe(const QString& id) {
     const auto bytes = readWholeFile(localPath(fileOf(id, ".json")));
     if (!bytes) return std::nullopt;
-    const QJsonObject o =
-        QJsonDocument::fromJson(QByteArray::fromStdString(*bytes)).object();
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(*bytes)).object();
     if (o.isEmpty() || !QFileInfo::exists(fileOf(id, ".ged"))) return std::nullopt;
     Left left;
     left.id = id;
@@ -74,6 +73,19 @@ std::optional<Left> describe(const QString& id) {
     if (encoding < 0 || encoding > static_cast<int>(TextEncoding::Ansel)) return std::nullopt;
     left.encoding = {static_cast<TextEncoding>(encoding), o.value("byteOrderMark").toBool()};
     left.savedAt = static_cast<qint64>(o.value("savedAt").toDouble());
+    const QJsonObject stamp = o.value("stamp").toObject();
+    if (!stamp.isEmpty()) {
+        auto number = [&](const char* key) { return stamp.value(key).toString().toLongLong(); };
+        FileStamp s;
+        s.path = stamp.value("path").toString().toStdString();
+        s.device = static_cast<std::uint64_t>(number("device"));
+        s.inode = static_cast<std::uint64_t>(number("inode"));
+        s.size = number("size");
+        s.modified = number("modified");
+        s.statusChanged = number("statusChanged");
+        s.hash = static_cast<std::size_t>(stamp.value("hash").toString().toULongLong());
+        left.stamp = s;
+    }
     return left;
 }
 
@@ -84,6 +96,18 @@ QByteArray describeDocument(MyDocument& document) {
     o["encoding"] = static_cast<int>(document.ged().encoding().encoding);
     o["byteOrderMark"] = document.ged().encoding().byteOrderMark;
     o["savedAt"] = static_cast<double>(QDateTime::currentMSecsSinceEpoch());
+    // So that saving the recovered document still notices another program's change.
+    if (const auto& s = document.ged().fileStamp()) {
+        QJsonObject stamp;
+        stamp["path"] = QString::fromStdString(s->path);
+        stamp["device"] = QString::number(s->device);
+        stamp["inode"] = QString::number(s->inode);
+        stamp["size"] = QString::number(s->size);
+        stamp["modified"] = QString::number(s->modified);
+        stamp["statusChanged"] = QString::number(s->statusChanged);
+        stamp["hash"] = QString::number(static_cast<qulonglong>(s->hash));
+        o["stamp"] = stamp;
+    }
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -135,8 +159,8 @@ std::optional<std::string> textOf(const QString& id) {
 int offerLeftOvers() {
     int opened = 0;
     for (const Left& left : leftOvers()) {
-        const QString when = QLocale().toString(QDateTime::fromMSecsSinceEpoch(left.savedAt),
-                                                QLocale::LongFormat);
+        const QString when =
+            QLocale().toString(QDateTime::fromMSecsSinceEpoch(left.savedAt), QLocale::LongFormat);
         const std::string name = left.displayName.empty() ? "Untitled" : left.displayName;
         const std::string where =
             left.path.empty() ? "It was never saved." : "Its file is " + left.path + ".";
@@ -157,10 +181,10 @@ int offerLeftOvers() {
         const auto text = textOf(left.id);
         MyDocument* document = text ? MyDocument::openRecovered(*text, left) : nullptr;
         if (!document) {
-            runAlertPanel("The changes to \xe2\x80\x9c" + name + "\xe2\x80\x9d could not be recovered.",
-                          "The recovery file could not be read. It is kept in " +
-                              localPath(folder()) + ".",
-                          "OK");
+            runAlertPanel(
+                "The changes to \xe2\x80\x9c" + name + "\xe2\x80\x9d could not be recovered.",
+                "The recovery file could not be read. It is kept in " + localPath(folder()) + ".",
+                "OK");
             heldLeftOvers().erase(left.id);
             continue;
         }

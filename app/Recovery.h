@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "FileIO.h"
 #include "TextCodec.h"
 
 class MyDocument;
@@ -36,7 +37,8 @@ struct Left {
     std::string path;         // the document's file; "" for a document never saved
     std::string displayName;  // the name the window showed
     FileEncoding encoding;
-    qint64 savedAt = 0;  // milliseconds since 1970 of the text
+    std::optional<FileStamp> stamp;  // the file as the document had read or saved it
+    qint64 savedAt = 0;              // milliseconds since 1970 of the text
 };
 
 // The recoveries of the folder that no running instance holds, oldest first. Each one listed

@@ -62,6 +62,9 @@ public:
     // Whether another program has changed the file this store last read or wrote since then
     // (see changedSince); false when it has read or written none.
     bool fileChangedOnDisk() const { return stamp_ && changedSince(*stamp_); }
+    // What the file was when last read or written (a recovered document takes its stamp along).
+    const std::optional<FileStamp>& fileStamp() const { return stamp_; }
+    void setFileStamp(std::optional<FileStamp> stamp) { stamp_ = std::move(stamp); }
 
     // The encoding of the document's file: as read, then as last saved (a save that had to fall
     // back to UTF-16 changes it). encodingName() is its name for the user ("ANSEL", "UTF-8", ...).

@@ -113,8 +113,9 @@ bool Document::saveDocument() {
         const int answer = runAlertPanel(
             "The file has been changed by another application.",
             "Saving will replace the other application's changes; reverting will lose yours.",
-            "Save Anyway", "Revert", "Cancel");
-        if (answer == AlertAlternateReturn) readAgain();
+            "Save Anyway", "Cancel", "Revert");
+        // Escape cancels: it never throws the user's changes away.
+        if (answer == AlertOtherReturn) readAgain();
         if (answer != AlertDefaultReturn) return false;
     }
     if (!writeTo(fileName_)) return false;

@@ -82,13 +82,17 @@ TEST_F(RecoveryTest, AKilledInstancesChangesAreOfferedAndRecovered) {
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {});
     ASSERT_TRUE(child.waitForFinished(60000));
-    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().toStdString();
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
+        << child.readAllStandardError().toStdString();
     EXPECT_EQ(testsupport::slurp(file), kFamilyText) << "the file itself is as it was";
+    // Another program changes the file after the killed instance had read it.
+    testsupport::spit(file, std::string(kFamilyText) + "0 @X9@ NOTE by a script\n");
 
     Alerts::pressButton("Recover");
     EXPECT_EQ(recovery::offerLeftOvers(), 1);
     ASSERT_EQ(Alerts::shown().size(), 1u);
-    EXPECT_NE(Alerts::shown()[0].title.find("\xe2\x80\x9c" "family.ged\xe2\x80\x9d"),
+    EXPECT_NE(Alerts::shown()[0].title.find("\xe2\x80\x9c"
+                                            "family.ged\xe2\x80\x9d"),
               std::string::npos);
     EXPECT_NE(Alerts::shown()[0].message.find(file), std::string::npos);
 
@@ -106,9 +110,14 @@ TEST_F(RecoveryTest, AKilledInstancesChangesAreOfferedAndRecovered) {
     doc->handleUndo();
     EXPECT_TRUE(doc->isDocumentEdited());
 
-    // Saving writes the file and ends the recovery.
+    // Saving asks first, as it would have asked the killed instance; then writes the file and
+    // ends the recovery.
     ASSERT_TRUE(QTest::qWaitForWindowActive(doc->window()));
+    Alerts::clearShown();
+    Alerts::pressButton("Save Anyway");
     QTest::keyClick(doc->indiTable, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(Alerts::shown().size(), 1u);
+    EXPECT_EQ(Alerts::shown()[0].title, "The file has been changed by another application.");
     EXPECT_FALSE(doc->isDocumentEdited());
     EXPECT_TRUE(recoveryFiles().isEmpty());
     EXPECT_NE(testsupport::slurp(file).find("0 @INDI_"), std::string::npos);
@@ -146,7 +155,8 @@ TEST_F(RecoveryTest, DecideLaterKeepsDiscardDeletesAndAnUntitledOneStaysUntitled
     FilePanel::scriptAnswers({FilePanelAnswer::ok(file)});
     EXPECT_TRUE(doc->saveDocument());
     EXPECT_EQ(testsupport::slurp(file).substr(0, 54),
-              "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME Zo\xe8" "e /M\xe8uller/\n");
+              "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME Zo\xe8"
+              "e /M\xe8uller/\n");
     EXPECT_TRUE(recoveryFiles().isEmpty());
 }
 

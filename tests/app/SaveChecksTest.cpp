@@ -119,7 +119,7 @@ TEST_F(SaveChecksTest, SaveAsksBeforeItReplacesAnotherProgramsChange) {
         EXPECT_EQ(alert.message,
                   "Saving will replace the other application's changes; reverting will lose "
                   "yours.");
-        EXPECT_EQ(alert.buttons, (std::vector<std::string>{"Save Anyway", "Revert", "Cancel"}));
+        EXPECT_EQ(alert.buttons, (std::vector<std::string>{"Save Anyway", "Cancel", "Revert"}));
 
         const bool written = button == "Save Anyway";
         EXPECT_EQ(testsupport::slurp(path(name)) == changed, !written);
