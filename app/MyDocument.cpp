@@ -219,6 +219,7 @@ void MyDocument::windowControllerDidLoadNib(DocumentWindow&) {
 void MyDocument::writeEncoding() {
     if (encodingText)
         encodingText->setText(QString::fromStdString("Encoding: " + ged_->encodingName()));
+    if (versionText) versionText->setText(QString::fromStdString(ged_->versionName()));
 }
 
 void MyDocument::reportDoubtfulBytes() {

@@ -113,6 +113,7 @@ public:
     QLabel* famMessageText = nullptr;
     QLabel* sourceMessageText = nullptr;
     QLabel* encodingText = nullptr;  // the file's character set, in the status bar
+    QLabel* versionText = nullptr;   // the header's GEDCOM version, beside it
     QLineEdit* sourceSearchField = nullptr;
     sourceTableDataSource* sourceDataSource = nullptr;
     descOutlineController* descController = nullptr;

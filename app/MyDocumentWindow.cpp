@@ -160,6 +160,9 @@ void loadMyDocumentWindow(MyDocument& doc, DocumentWindow& window) {
                      [&doc](int) { doc.handleSelectTab(); });
 
     // The file's character set, for every encoding the program reads.
+    doc.versionText = new QLabel;
+    doc.versionText->setObjectName("versionText");
+    window.statusBar()->addPermanentWidget(doc.versionText);
     doc.encodingText = new QLabel;
     doc.encodingText->setObjectName("encodingText");
     window.statusBar()->addPermanentWidget(doc.encodingText);

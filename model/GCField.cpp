@@ -343,11 +343,14 @@ bool GCField::isIdentical(const GCField& other) const {
 }
 
 namespace {
-void appendLine(const GCField& f, std::string& out) {
+void appendLine(const GCField& f, std::string& out, bool bareRecords) {
     const std::string& tag = f.fieldType();
     if (f.level() == 0) {
-        if (tag == "HEAD" && f.hasValue() && f.fieldValue() == "HEAD" && f.hasType()) {
-            out += "0 HEAD\n";
+        if ((tag == "HEAD" || bareRecords) && f.hasValue() && f.fieldValue() == tag &&
+            f.hasType()) {
+            out += "0 ";
+            out += tag;
+            out += '\n';
             return;
         }
         out += "0 ";
@@ -368,12 +371,12 @@ void appendLine(const GCField& f, std::string& out) {
 }
 }  // namespace
 
-void GCField::appendDataForFile(std::string& out) const {
+void GCField::appendDataForFile(std::string& out, bool bareRecords) const {
     std::vector<const GCField*> pending{this};
     while (!pending.empty()) {
         const GCField* f = pending.back();
         pending.pop_back();
-        appendLine(*f, out);
+        appendLine(*f, out, bareRecords);
         for (auto it = f->subfields_.rbegin(); it != f->subfields_.rend(); ++it)
             pending.push_back(it->get());
     }

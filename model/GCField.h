@@ -90,8 +90,9 @@ public:
 
     // The GEDCOM text of this field and its subtree, one line per field.
     std::string dataForFile() const;
-    // Appends the same text to out.
-    void appendDataForFile(std::string& out) const;
+    // Appends the same text to out. With bareRecords (GEDCOM 7), a record read without a label
+    // (its label is its tag) is written as "0 TAG", not "0 TAG TAG".
+    void appendDataForFile(std::string& out, bool bareRecords = false) const;
 
     static const std::string& emptyText();
 

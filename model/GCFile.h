@@ -71,6 +71,13 @@ public:
     const FileEncoding& encoding() const { return encoding_; }
     void setEncoding(FileEncoding e) { encoding_ = e; }
     std::string encodingName() const { return ::encodingName(encoding_); }
+    // The header's GEDC.VERS value as it stands ("" when there is none), and whether that makes
+    // the document GEDCOM 7, which is written by 7's rules.
+    std::string gedcomVersion() const;
+    bool isGedcom7() const;
+    // The version for the user: "GEDCOM 7.0", "GEDCOM 5.5.1", "GEDCOM 5.5" (also for a header that
+    // names none), "GEDCOM 8.0 (unknown version)".
+    std::string versionName() const;
     // The bytes of the last file read that its encoding leaves undefined (ANSEL); each is kept and
     // written back as it was.
     size_t undefinedBytes() const { return undefinedBytes_; }

@@ -126,6 +126,30 @@ bool GCFile::loadData() {
     return true;
 }
 
+std::string GCFile::gedcomVersion() const {
+    const FieldPtr header = recordWithLabel("HEAD");
+    if (!header) return {};
+    const FieldPtr gedc = header->subfieldWithType("GEDC");
+    if (!gedc) return {};
+    const FieldPtr vers = gedc->subfieldWithType("VERS");
+    if (!vers) return {};
+    std::string value = vers->fieldValue();
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+    return value;
+}
+
+bool GCFile::isGedcom7() const {
+    return isGedcom7Version(gedcomVersion());
+}
+
+std::string GCFile::versionName() const {
+    const std::string version = gedcomVersion();
+    if (version.empty()) return "GEDCOM 5.5";
+    const bool known =
+        version == "5.5" || version == "5.5.1" || version == "5.5.5" || isGedcom7Version(version);
+    return "GEDCOM " + version + (known ? "" : " (unknown version)");
+}
+
 std::string GCFile::fileText() {
     // The submitter's date written with each save is not an edit of the user's.
     ChangeJournal::Pause saving(*this);
@@ -157,9 +181,10 @@ std::optional<size_t> GCFile::appendText(std::string& out, size_t records,
     };
     // Record n is counted in the order written: the header, then the four lists.
     size_t n = 0;
+    const bool bareRecords = isGedcom7();
     auto write = [&](const GCField* record) {
         if (n++ < records) return true;
-        record->appendDataForFile(out);
+        record->appendDataForFile(out, bareRecords);
         ++records;
         return !(enough && enough());
     };

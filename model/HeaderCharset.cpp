@@ -68,7 +68,45 @@ std::optional<CharValueSpan> headerCharValue(std::string_view text) {
     return std::nullopt;
 }
 
+std::optional<std::string_view> headerVersion(std::string_view text) {
+    bool inHeader = false;
+    bool inGedc = false;
+    const size_t n = text.size();
+    for (size_t pos = 0; pos < n;) {
+        size_t eol = pos;
+        while (eol < n && text[eol] != '\n' && text[eol] != '\r') ++eol;
+        const std::string_view line = text.substr(pos, eol - pos);
+        pos = eol + 1;
+        const auto tokens = splitGedcomLine(line);
+        if (!tokens) continue;
+        const std::int64_t level = parseGedcomLevel(tokens->level);
+        if (level == 0) {
+            if (inHeader) return std::nullopt;
+            inHeader = tokens->tag == "HEAD";
+            continue;
+        }
+        if (!inHeader) continue;
+        if (level == 1) {
+            inGedc = tokens->tag == "GEDC";
+            continue;
+        }
+        if (!inGedc || level != 2 || tokens->tag != "VERS") continue;
+        std::string_view value =
+            tokens->restStart < line.size() ? line.substr(tokens->restStart) : std::string_view();
+        while (!value.empty() && isBlank(value.back())) value.remove_suffix(1);
+        return value;
+    }
+    return std::nullopt;
+}
+
+bool isGedcom7Version(std::string_view version) {
+    return version == "7" || version.starts_with("7.");
+}
+
 DeclaredEncoding declaredEncoding(std::string_view bytes) {
+    // A GEDCOM 7 file is UTF-8 whatever else it says.
+    if (const auto version = headerVersion(bytes); version && isGedcom7Version(*version))
+        return DeclaredEncoding::Utf8;
     const auto span = headerCharValue(bytes);
     if (!span) return DeclaredEncoding::Nothing;
     const std::string_view value = bytes.substr(span->begin, span->end - span->begin);

@@ -20,7 +20,15 @@ struct CharValueSpan {
 };
 std::optional<CharValueSpan> headerCharValue(std::string_view text);
 
-// UTF-8 for a CHAR value of UTF-8 or UTF8, ANSEL for ANSEL (any letter case); else nothing.
+// The value of the header's GEDC.VERS line ("5.5.1", "7.0"), blanks trimmed; nothing when the
+// header has none. Read from text or from the bytes of an 8-bit file.
+std::optional<std::string_view> headerVersion(std::string_view text);
+// Whether a version is GEDCOM 7 (7.0, 7.0.14, 7.1, ...): UTF-8 only, lines never split by CONC,
+// records that may go without a label.
+bool isGedcom7Version(std::string_view version);
+
+// UTF-8 for a GEDCOM 7 header (whatever a CHAR line says) and for a CHAR value of UTF-8 or UTF8,
+// ANSEL for ANSEL (any letter case); else nothing.
 DeclaredEncoding declaredEncoding(std::string_view fileBytes);
 
 // The lines of an ANSEL file that end in lone marks (whose letter is on the next line), by their
