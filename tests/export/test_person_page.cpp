@@ -116,6 +116,16 @@ const LivingCase kLivingCases[] = {
      "0 @P@ INDI\n1 FAMC @F@\n0 @B@ INDI\n1 BIRT\n2 DATE 1800\n0 @F@ FAM\n1 CHIL @P@\n1 CHIL @B@\n",
      true},
     {"dangling links prove nothing", "0 @P@ INDI\n1 FAMC @X@\n1 FAMS @Y@\n", true},
+    // GEDCOM years have three or four digits; a shorter one is a shortened year, so unknown.
+    {"two-digit year", "0 @P@ INDI\n1 BIRT\n2 DATE 5 MAY 90\n", true},
+    {"two-digit year alone", "0 @P@ INDI\n1 BIRT\n2 DATE 12\n", true},
+    {"qualified one-digit year", "0 @P@ INDI\n1 BIRT\n2 DATE ABT 7\n", true},
+    {"short year of a relative",
+     "0 @P@ INDI\n1 FAMC @F@\n0 @M@ INDI\n1 BIRT\n2 DATE MAR 55\n"
+     "0 @F@ FAM\n1 WIFE @M@\n1 CHIL @P@\n",
+     true},
+    {"three-digit year", "0 @P@ INDI\n1 BIRT\n2 DATE 5 MAY 890\n", false},
+    {"four digits with leading zeros", "0 @P@ INDI\n1 BIRT\n2 DATE 0090\n", false},
 };
 
 TEST(LivingRule, Table) {
