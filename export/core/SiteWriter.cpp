@@ -185,12 +185,12 @@ std::string SiteWriter::HTMLHeader() const {
     return w.take();
 }
 
-bool SiteWriter::writePage(const std::string& path, const std::string& html, bool checked) {
+bool SiteWriter::writePage(const std::string& path, const std::string& html) {
     std::string reason;
     if (writeFileAtomically(path, encodeText(html, readableEncoding(store_.encoding())), &reason,
                             {.durable = false, .followLinks = false, .removeLeftOvers = false}))
         return true;
-    if (checked && error_.empty()) error_ = "cannot write " + path + ": " + reason;
+    if (error_.empty()) error_ = "cannot write " + path + ": " + reason;
     return false;
 }
 
@@ -231,7 +231,7 @@ bool SiteWriter::exportHTML(const std::string& folder) {
             .markup("\">Contact the owner of this database</a>\n");
     home.markup("\n\n\n\n\n");
     pageEnd(home);
-    writePage(joinPath(folder, "index.html"), homePage + home.str(), false);
+    if (!writePage(joinPath(folder, "index.html"), homePage + home.str())) return false;
 
     const std::string surnameFolder = joinPath(folder, "surnames");
     makeFolderIfAbsent(surnameFolder);
@@ -247,7 +247,7 @@ bool SiteWriter::exportHTML(const std::string& folder) {
     }
     list.markup("\n");
     pageEnd(list);
-    writePage(joinPath(surnameFolder, "index.html"), listPage + list.str(), false);
+    if (!writePage(joinPath(surnameFolder, "index.html"), listPage + list.str())) return false;
 
     const bool complete = buildSurnamePages(folder) && buildINDIPages(folder);
     // One flush for the whole site instead of one per page.
@@ -290,7 +290,7 @@ bool SiteWriter::buildINDIIndexPage(char letter, const std::string& folder) {
             .markup("\n\n");
     }
     pageEnd(w);
-    return writePage(joinPath(folder, "INDI_" + std::string(L) + ".html"), page + w.str(), true);
+    return writePage(joinPath(folder, "INDI_" + std::string(L) + ".html"), page + w.str());
 }
 
 bool SiteWriter::buildSurnamePages(const std::string& folder) {
@@ -316,7 +316,7 @@ bool SiteWriter::buildSurnamePages(const std::string& folder) {
         }
         w.markup("\n\n");
         pageEnd(w);
-        if (!writePage(joinPath(surnameFolder, F + ".html"), page + w.str(), true)) return false;
+        if (!writePage(joinPath(surnameFolder, F + ".html"), page + w.str())) return false;
     }
     return true;
 }
@@ -344,7 +344,7 @@ bool SiteWriter::buildINDIPages(const std::string& folder) {
         w.markup("<p>");
         pages.writeBody(w, i);
         pageEnd(w);
-        if (!writePage(joinPath(indiFolder, p.core + ".html"), page + w.str(), true)) return false;
+        if (!writePage(joinPath(indiFolder, p.core + ".html"), page + w.str())) return false;
     }
     return true;
 }

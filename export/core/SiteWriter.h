@@ -60,7 +60,7 @@ private:
     bool buildINDIIndexPage(char letter, const std::string& folder);
     bool buildSurnamePages(const std::string& folder);
     bool buildINDIPages(const std::string& folder);
-    bool writePage(const std::string& path, const std::string& html, bool checked);
+    bool writePage(const std::string& path, const std::string& html);
     bool refuseNamePart(std::string_view part, std::string_view what);
     const Index& index();
 
