@@ -134,7 +134,10 @@ int daysInMonth(int year, int month) {
     return kDays[month - 1];
 }
 
-std::optional<CalendarDate> dateWithNaturalLanguageString(std::string_view text) {
+namespace {
+
+// The reader itself; yearText, when given, receives the text the year was read from.
+std::optional<CalendarDate> readDate(std::string_view text, std::string_view* yearText) {
     // Few dates have more than a handful of words; a long text spills into the heap.
     struct SmallTokens {
         std::array<Token, 16> inline_{};
@@ -170,12 +173,16 @@ std::optional<CalendarDate> dateWithNaturalLanguageString(std::string_view text)
         return i < tokens.size() ? tokens[i].text : std::string_view();
     };
     const std::string_view t0 = tok(k), t1 = tok(k + 1), t2 = tok(k + 2), t3 = tok(k + 3);
+    auto found = [yearText](std::string_view yearToken, CalendarDate date) {
+        if (yearText) *yearText = yearToken;
+        return std::optional<CalendarDate>(date);
+    };
 
     // D MON Y
     if (auto d = day(t0)) {
         if (int m = monthOf(t1)) {
             if (auto y = year(t2); y && acceptableRest(text, tokens, k + 3))
-                return clamp(*y, m, *d);
+                return found(t2, clamp(*y, m, *d));
         }
     }
     if (int m = monthOf(t0)) {
@@ -183,26 +190,41 @@ std::optional<CalendarDate> dateWithNaturalLanguageString(std::string_view text)
         if (!t1.empty() && t1.back() == ',') {
             auto d = day(t1.substr(0, t1.size() - 1));
             auto y = year(t2);
-            if (d && y && acceptableRest(text, tokens, k + 3)) return clamp(*y, m, *d);
+            if (d && y && acceptableRest(text, tokens, k + 3)) return found(t2, clamp(*y, m, *d));
         }
         if (t2 == ",") {
             auto d = day(t1);
             auto y = year(t3);
-            if (d && y && acceptableRest(text, tokens, k + 4)) return clamp(*y, m, *d);
+            if (d && y && acceptableRest(text, tokens, k + 4)) return found(t3, clamp(*y, m, *d));
         }
         // MON D Y
         if (auto d = day(t1)) {
             if (auto y = year(t2); y && acceptableRest(text, tokens, k + 3))
-                return clamp(*y, m, *d);
+                return found(t2, clamp(*y, m, *d));
         }
         // MON Y
         if (auto y = year(t1); y && acceptableRest(text, tokens, k + 2))
-            return CalendarDate{*y, m, 1};
+            return found(t1, CalendarDate{*y, m, 1});
     }
-    if (auto y = year(t0); y && acceptableRest(text, tokens, k + 1)) return CalendarDate{*y, 1, 1};
+    if (auto y = year(t0); y && acceptableRest(text, tokens, k + 1))
+        return found(t0, CalendarDate{*y, 1, 1});
     if (auto iso = isoDate(t0); iso && acceptableRest(text, tokens, k + 1))
-        return clamp(iso->year, iso->month, iso->day);
+        return found(t0.substr(0, 4), clamp(iso->year, iso->month, iso->day));
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CalendarDate> dateWithNaturalLanguageString(std::string_view text) {
+    return readDate(text, nullptr);
+}
+
+std::optional<ReadDate> readDateWithYearDigits(std::string_view text) {
+    std::string_view yearText;
+    const std::optional<CalendarDate> date = readDate(text, &yearText);
+    if (!date) return std::nullopt;
+    // A dual year "1850/51" counts the digits of its first year.
+    return ReadDate{*date, static_cast<int>(yearText.substr(0, yearText.find('/')).size())};
 }
 
 namespace {

@@ -19,6 +19,14 @@ struct CalendarDate {
 // Reads the date grammar of the program (see ARCHITECTURE.md "Dates"); nothing for any other text.
 std::optional<CalendarDate> dateWithNaturalLanguageString(std::string_view text);
 
+// The same reading, with the number of digits the year was written with ("5 MAY 90": 2), for
+// callers that must tell a full year from a shortened one.
+struct ReadDate {
+    CalendarDate date;
+    int yearDigits = 0;
+};
+std::optional<ReadDate> readDateWithYearDigits(std::string_view text);
+
 // Formats with the directives %b (Jan..Dec), %d (two-digit day), %Y (year, at least four digits)
 // and %%; other characters are copied.
 std::string formatCalendarDate(const CalendarDate& date, std::string_view format);

@@ -8,13 +8,14 @@
 
 namespace {
 
-// The year of the first DATE line under line, as the date reader reads it.
+// The year of the first DATE line under line, as the date reader reads it. A year of one or
+// two digits is a shortened one ("5 MAY 90" may well mean 1990), so it proves nothing.
 std::optional<int> dateYear(const GCField& line) {
     FieldPtr date = line.subfieldWithType("DATE");
     if (!date) return std::nullopt;
-    std::optional<CalendarDate> read = dateWithNaturalLanguageString(date->fieldValue());
-    if (!read) return std::nullopt;
-    return read->year;
+    std::optional<ReadDate> read = readDateWithYearDigits(date->fieldValue());
+    if (!read || read->yearDigits < 3) return std::nullopt;
+    return read->date.year;
 }
 
 std::optional<int> birthYear(const INDI* person) {

@@ -1,7 +1,8 @@
 #pragma once
 // Who may still be alive, for keeping their details off a published site. Anyone is taken as
 // possibly living unless the file proves otherwise: a death, burial or cremation line, or a date
-// old enough on the person or a close relative. An unreadable date proves nothing.
+// old enough on the person or a close relative. An unreadable date proves nothing, nor does a
+// year of one or two digits.
 
 #include "Dates.h"
 

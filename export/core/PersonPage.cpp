@@ -52,21 +52,16 @@ std::string personDisplayName(const INDI& person) {
     return name.find_first_not_of(" \t") == std::string::npos ? "(no name)" : name;
 }
 
-PersonPages::PersonPages(const GCFile& store, const std::vector<std::string>& cores,
+PersonPages::PersonPages(const GCFile& store, const std::vector<std::string>& pages,
                          bool hideLiving, const CalendarDate& today)
-    : store_(store), cores_(cores) {
-    const size_t n = cores.size();
+    : store_(store), pages_(pages) {
+    const size_t n = pages.size();
     withheld_.assign(n, 0);
     linked_.assign(n, 0);
     index_.reserve(n);
-    // A later page of the same file name replaces an earlier one, so the last person wins both.
-    std::unordered_map<std::string_view, size_t> owner;
     for (size_t i = 0; i < n; ++i) {
         index_.insert_or_assign(store.indiAtIndex(static_cast<int>(i)).get(), static_cast<int>(i));
-        owner.insert_or_assign(cores[i], i);
-    }
-    for (size_t i = 0; i < n; ++i) {
-        linked_[i] = cores[i].find('/') == std::string::npos && owner[cores[i]] == i;
+        linked_[i] = pages[i].find('/') == std::string::npos;
         withheld_[i] =
             hideLiving && isPossiblyLiving(*store.indiAtIndex(static_cast<int>(i)), store, today);
     }
@@ -107,7 +102,7 @@ void PersonPages::writePersonRef(HtmlWriter& w, const GCField& line) const {
     const std::string name = personDisplayName(*who);
     if (j >= 0 && linked_[static_cast<size_t>(j)])
         w.markup("<a href=\"")
-            .linkPart(cores_[static_cast<size_t>(j)])
+            .linkPart(pages_[static_cast<size_t>(j)])
             .markup(".html\">")
             .text(name)
             .markup("</a>");

@@ -5,8 +5,8 @@
 //
 // A possibly living person's page holds the name and a notice only; on other pages they appear
 // by name, linked, without dates, and a marriage date is left out when either spouse may be
-// living. A relative is linked only when their own page is the one the site writes under that
-// file name; otherwise the name, or the label a line names when it names nobody, is plain text.
+// living. A relative is linked unless their page is not written (a name holding "/"); then the
+// name, like the label a line names when it names nobody, is plain text.
 
 #include <string>
 #include <string_view>
@@ -22,8 +22,9 @@ class INDI;
 
 class PersonPages {
 public:
-    // cores[i]: the label core under which the page of the store's individual i is written.
-    PersonPages(const GCFile& store, const std::vector<std::string>& cores, bool hideLiving,
+    // pages[i]: the file name, without ".html", of the page of the store's individual i; each
+    // person's is their own.
+    PersonPages(const GCFile& store, const std::vector<std::string>& pages, bool hideLiving,
                 const CalendarDate& today);
 
     // Writes the body of the page of the store's individual index.
@@ -43,9 +44,9 @@ private:
     void writeSources(HtmlWriter& w, const INDI& person) const;
 
     const GCFile& store_;
-    const std::vector<std::string>& cores_;
+    const std::vector<std::string>& pages_;
     std::vector<char> withheld_;
-    std::vector<char> linked_;  // the site's page under this person's file name is theirs
+    std::vector<char> linked_;  // this person's page is written
     std::unordered_map<const INDI*, int> index_;
 };
 

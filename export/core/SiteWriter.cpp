@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Dates.h"
@@ -39,6 +40,35 @@ std::string joinPath(const std::string& folder, std::string_view name) {
     return path;
 }
 
+// Gives each wanted name, in order, a file name that no other page of its folder has: the name
+// itself while it is free, otherwise name-2, name-3, ..., skipping every name that some page
+// wants for its own, so that no later record loses its own name either. Names compare byte for
+// byte, as the file system compares them.
+std::vector<std::string> uniqueNames(const std::vector<std::string>& wanted,
+                                     std::initializer_list<std::string_view> sitePages) {
+    std::unordered_set<std::string> taken;
+    for (std::string_view page : sitePages) taken.emplace(page);
+    std::unordered_set<std::string> inUse = taken;
+    inUse.insert(wanted.begin(), wanted.end());
+    // Where each name's suffixes go on; suffixes once skipped stay in use.
+    std::unordered_map<std::string, int> nextSuffix;
+    std::vector<std::string> names;
+    names.reserve(wanted.size());
+    for (const std::string& name : wanted) {
+        if (taken.insert(name).second) {
+            names.push_back(name);
+            continue;
+        }
+        int& k = nextSuffix.try_emplace(name, 2).first->second;
+        std::string candidate;
+        do {
+            candidate = name + "-" + std::to_string(k++);
+        } while (!inUse.insert(candidate).second);
+        names.push_back(std::move(candidate));
+    }
+    return names;
+}
+
 void makeFolderIfAbsent(const std::string& path) {
     // Unchecked on purpose: a folder that cannot be made shows up as a failed page inside it.
     std::error_code ec;
@@ -50,15 +80,21 @@ void makeFolderIfAbsent(const std::string& path) {
 // Everything the pages need from the people, computed once. The letter pages and the surname
 // pages are defined as a scan of every person per letter and per surname; grouping once gives
 // the same lists in the same order without the quadratic work.
+//
+// The file names of the pages are settled here too, before anything is written, and every link
+// is made from them: two labels with the same core, or a surname named like the surname list,
+// would otherwise write one file over the other.
 struct SiteWriter::Index {
     struct Person {
         IndiPtr indi;
         std::string last, first, suffix, full, core;
         std::vector<std::string> words;  // lower-cased full name, cut at blanks
+        std::string page;                // file name in D/INDI, without ".html"
     };
     std::vector<Person> people;                // store order
     std::array<std::vector<int>, 26> letters;  // each sorted as the letter page lists them
     std::vector<std::string> surnames;         // distinct, sorted by character codes
+    std::vector<std::string> surnamePages;     // file name in D/surnames of each, without ".html"
     std::unordered_map<std::string, std::vector<int>> peopleWithWord;  // ascending store order
 
     explicit Index(const GCFile& store);
@@ -81,6 +117,7 @@ SiteWriter::Index::Index(const GCFile& store) {
                  indi->nameSuffix(),
                  indi->fullName(),
                  labelCore(indi->fieldValue()),
+                 {},
                  {}};
         p.words = blankSeparatedWords(lowerCaseText(p.full));
         for (const std::string& w : p.words) {
@@ -100,6 +137,15 @@ SiteWriter::Index::Index(const GCFile& store) {
         if (seenSurname.emplace(p.last, true).second) surnames.push_back(p.last);
     std::sort(surnames.begin(), surnames.end(),
               [](const std::string& a, const std::string& b) { return compareText(a, b) < 0; });
+
+    std::vector<std::string> wanted;
+    wanted.reserve(people.size());
+    for (const Person& p : people) wanted.push_back(p.core);
+    std::vector<std::string> pages = uniqueNames(wanted, {});
+    for (size_t i = 0; i < people.size(); ++i) people[i].page = std::move(pages[i]);
+    wanted.clear();
+    for (const std::string& surname : surnames) wanted.push_back(surnameFilePart(surname));
+    surnamePages = uniqueNames(wanted, {"index"});
     for (auto& list : letters) {
         std::stable_sort(list.begin(), list.end(), [this](int a, int b) {
             const Person &x = people[static_cast<size_t>(a)], &y = people[static_cast<size_t>(b)];
@@ -185,12 +231,12 @@ std::string SiteWriter::HTMLHeader() const {
     return w.take();
 }
 
-bool SiteWriter::writePage(const std::string& path, const std::string& html, bool checked) {
+bool SiteWriter::writePage(const std::string& path, const std::string& html) {
     std::string reason;
     if (writeFileAtomically(path, encodeText(html, readableEncoding(store_.encoding())), &reason,
                             {.durable = false, .followLinks = false, .removeLeftOvers = false}))
         return true;
-    if (checked && error_.empty()) error_ = "cannot write " + path + ": " + reason;
+    if (error_.empty()) error_ = "cannot write " + path + ": " + reason;
     return false;
 }
 
@@ -231,7 +277,7 @@ bool SiteWriter::exportHTML(const std::string& folder) {
             .markup("\">Contact the owner of this database</a>\n");
     home.markup("\n\n\n\n\n");
     pageEnd(home);
-    writePage(joinPath(folder, "index.html"), homePage + home.str(), false);
+    if (!writePage(joinPath(folder, "index.html"), homePage + home.str())) return false;
 
     const std::string surnameFolder = joinPath(folder, "surnames");
     makeFolderIfAbsent(surnameFolder);
@@ -241,13 +287,13 @@ bool SiteWriter::exportHTML(const std::string& folder) {
     list.markup("<a href=\"../index.html\">Home</a>\n");
     contactLink(list, settings_);
     list.markup("<p>");
-    for (const std::string& surname : idx.surnames) {
-        const std::string F = surnameFilePart(surname);
-        list.markup("<a href=\"\n").linkPart(F).markup(".html\">\n").text(F).markup("</a><br>\n");
+    for (size_t i = 0; i < idx.surnames.size(); ++i) {
+        list.markup("<a href=\"\n").linkPart(idx.surnamePages[i]).markup(".html\">\n");
+        list.text(surnameFilePart(idx.surnames[i])).markup("</a><br>\n");
     }
     list.markup("\n");
     pageEnd(list);
-    writePage(joinPath(surnameFolder, "index.html"), listPage + list.str(), false);
+    if (!writePage(joinPath(surnameFolder, "index.html"), listPage + list.str())) return false;
 
     const bool complete = buildSurnamePages(folder) && buildINDIPages(folder);
     // One flush for the whole site instead of one per page.
@@ -280,7 +326,7 @@ bool SiteWriter::buildINDIIndexPage(char letter, const std::string& folder) {
     for (size_t i = 0; i < n; ++i) {
         const Index::Person& p = idx.people[static_cast<size_t>(entries[i])];
         if (n > 20 && i == n / 2) w.markup("<td valign=top>");
-        w.markup("<a href=\"INDI").markup("/").linkPart(p.core).markup(".html\">");
+        w.markup("<a href=\"INDI").markup("/").linkPart(p.page).markup(".html\">");
         w.text(p.last)
             .markup(", ")
             .text(p.first)
@@ -290,15 +336,16 @@ bool SiteWriter::buildINDIIndexPage(char letter, const std::string& folder) {
             .markup("\n\n");
     }
     pageEnd(w);
-    return writePage(joinPath(folder, "INDI_" + std::string(L) + ".html"), page + w.str(), true);
+    return writePage(joinPath(folder, "INDI_" + std::string(L) + ".html"), page + w.str());
 }
 
 bool SiteWriter::buildSurnamePages(const std::string& folder) {
     const Index& idx = index();
     progress_->phase("Building Surname Pages");
     const std::string surnameFolder = joinPath(folder, "surnames");
-    for (const std::string& surname : idx.surnames) {
-        const std::string F = surnameFilePart(surname);
+    for (size_t k = 0; k < idx.surnames.size(); ++k) {
+        const std::string& surname = idx.surnames[k];
+        const std::string& F = idx.surnamePages[k];
         if (refuseNamePart(F, "surname")) return false;
         std::string page = HTMLHeader();
         HtmlWriter w;
@@ -309,14 +356,14 @@ bool SiteWriter::buildSurnamePages(const std::string& folder) {
         for (int i : idx.peopleNamed(surname)) {
             const Index::Person& p = idx.people[static_cast<size_t>(i)];
             w.markup("<a href=\"../INDI/\n")
-                .linkPart(p.core)
+                .linkPart(p.page)
                 .markup(".html\">")
                 .text(p.full)
                 .markup("</a><br>\n\n");
         }
         w.markup("\n\n");
         pageEnd(w);
-        if (!writePage(joinPath(surnameFolder, F + ".html"), page + w.str(), true)) return false;
+        if (!writePage(joinPath(surnameFolder, F + ".html"), page + w.str())) return false;
     }
     return true;
 }
@@ -326,16 +373,16 @@ bool SiteWriter::buildINDIPages(const std::string& folder) {
     const std::string indiFolder = joinPath(folder, "INDI");
     makeFolderIfAbsent(indiFolder);
     progress_->phase("Building Individual Pages");
-    std::vector<std::string> cores;
-    cores.reserve(idx.people.size());
-    for (const Index::Person& p : idx.people) cores.push_back(p.core);
-    const PersonPages pages(store_, cores, settings_.hideLiving, todayDate());
+    std::vector<std::string> names;
+    names.reserve(idx.people.size());
+    for (const Index::Person& p : idx.people) names.push_back(p.page);
+    const PersonPages pages(store_, names, settings_.hideLiving, todayDate());
     const int count = static_cast<int>(idx.people.size());
     for (int i = 0; i < count; ++i) {
         const Index::Person& p = idx.people[static_cast<size_t>(i)];
         progress_->progress(static_cast<double>(i) * 100.0 / count, i, count);
-        progress_->log("individual page " + p.core);
-        if (refuseNamePart(p.core, "label")) return false;
+        progress_->log("individual page " + p.page);
+        if (refuseNamePart(p.page, "label")) return false;
         std::string page = HTMLHeader();
         HtmlWriter w;
         bannerB(w, settings_);
@@ -344,7 +391,7 @@ bool SiteWriter::buildINDIPages(const std::string& folder) {
         w.markup("<p>");
         pages.writeBody(w, i);
         pageEnd(w);
-        if (!writePage(joinPath(indiFolder, p.core + ".html"), page + w.str(), true)) return false;
+        if (!writePage(joinPath(indiFolder, p.page + ".html"), page + w.str())) return false;
     }
     return true;
 }

@@ -5,6 +5,9 @@
 //   D/index.html  D/INDI_A.html .. D/INDI_Z.html  D/surnames/index.html  D/surnames/F.html
 //   D/INDI/C.html
 //
+// A page whose name another record or page of its folder already has gets "-2", "-3", ...
+// before ".html" (see SiteWriter::Index), so no page is written over another.
+//
 // The GUI shows its progress window through SiteProgress and maps a false result to its alert;
 // the CLI prints a progress line and error(). Nothing here knows about either.
 
@@ -60,7 +63,7 @@ private:
     bool buildINDIIndexPage(char letter, const std::string& folder);
     bool buildSurnamePages(const std::string& folder);
     bool buildINDIPages(const std::string& folder);
-    bool writePage(const std::string& path, const std::string& html, bool checked);
+    bool writePage(const std::string& path, const std::string& html);
     bool refuseNamePart(std::string_view part, std::string_view what);
     const Index& index();
 

@@ -72,6 +72,22 @@ TEST(CliHtml, FailuresGiveOneLineAndNonZero) {
     }
 }
 
+// A folder standing where the home page or the surname list goes fails the export, as any other
+// page that cannot be written does, and is left alone.
+TEST(CliHtml, HomePageAndSurnameListAreChecked) {
+    for (const char* page : {"index.html", "surnames/index.html"}) {
+        SCOPED_TRACE(page);
+        TempDir tmp;
+        const fs::path site = tmp.path() / "site";
+        fs::create_directories(site / page);
+        CliRun r = cli(tmp, {"html", kFixture, site.string()});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.lastErrLine().starts_with("kinloom-cli: ")) << r.err;
+        EXPECT_NE(r.lastErrLine().find(page), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_directory(site / page));
+    }
+}
+
 TEST(CliMerge, EachPolicy) {
     TempDir tmp;
     spit(tmp.path() / "a.ged", "0 HEAD\n0 @I1@ INDI\n1 NAME A /A/\n0 TRLR\n");

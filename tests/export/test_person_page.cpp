@@ -116,6 +116,16 @@ const LivingCase kLivingCases[] = {
      "0 @P@ INDI\n1 FAMC @F@\n0 @B@ INDI\n1 BIRT\n2 DATE 1800\n0 @F@ FAM\n1 CHIL @P@\n1 CHIL @B@\n",
      true},
     {"dangling links prove nothing", "0 @P@ INDI\n1 FAMC @X@\n1 FAMS @Y@\n", true},
+    // GEDCOM years have three or four digits; a shorter one is a shortened year, so unknown.
+    {"two-digit year", "0 @P@ INDI\n1 BIRT\n2 DATE 5 MAY 90\n", true},
+    {"two-digit year alone", "0 @P@ INDI\n1 BIRT\n2 DATE 12\n", true},
+    {"qualified one-digit year", "0 @P@ INDI\n1 BIRT\n2 DATE ABT 7\n", true},
+    {"short year of a relative",
+     "0 @P@ INDI\n1 FAMC @F@\n0 @M@ INDI\n1 BIRT\n2 DATE MAR 55\n"
+     "0 @F@ FAM\n1 WIFE @M@\n1 CHIL @P@\n",
+     true},
+    {"three-digit year", "0 @P@ INDI\n1 BIRT\n2 DATE 5 MAY 890\n", false},
+    {"four digits with leading zeros", "0 @P@ INDI\n1 BIRT\n2 DATE 0090\n", false},
 };
 
 TEST(LivingRule, Table) {
@@ -146,14 +156,14 @@ struct PageCase {
 
 // Everyone here is dead, so every detail is shown.
 const PageCase kPageCases[] = {
-    {"a relative whose file name another person's page takes is plain text",
+    {"a relative whose label another record has too is linked to their own page",
      "0 @I1@ INDI\n1 NAME First /One/\n1 DEAT Y\n1 FAMS @F@\n"
      "0 @I1@ INDI\n1 NAME Second /One/\n1 DEAT Y\n"
      "0 @K@ INDI\n1 NAME Kid /One/\n1 DEAT Y\n1 FAMC @F@\n"
      "0 @F@ FAM\n1 HUSB @I1@\n1 CHIL @K@\n",
      "K.html",
-     {"Father: First One<br>\n"},
-     {"href=\"I1.html\""}},
+     {"Father: <a href=\"I1.html\">First One</a><br>\n"},
+     {"I1-2.html"}},
     {"a label that needs encoding in the link",
      "0 @P@ INDI\n1 NAME Pa /Q/\n1 DEAT Y\n1 FAMS @F@\n0 @C&1@ INDI\n1 NAME C /Q/\n1 DEAT Y\n"
      "0 @F@ FAM\n1 HUSB @P@\n1 CHIL @C&1@\n",

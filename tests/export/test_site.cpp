@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 
 #include "DocumentOpen.h"
 #include "GCFile.h"
 #include "HtmlWriter.h"
 #include "INDI.h"
+#include "PersonPage.h"
 #include "SiteWriter.h"
 #include "TestSupport.h"
 #include "TextCodec.h"
@@ -199,6 +201,103 @@ TEST(SiteWriter, ListPagesHoldWhatTheNameQueriesGive) {
             home.find("\n" + std::to_string(surnames.size()) + " surnames in this database\n"),
             std::string::npos);
     }
+}
+
+std::string percentDecoded(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// The links of every page of the site that lead to no file: line feeds and tabs dropped as a
+// browser drops them, percent-decoded, resolved against the page's own folder.
+std::vector<std::string> brokenLinks(const fs::path& site) {
+    static const std::regex href("href=\"([^\"]*)\"");
+    std::vector<std::string> broken;
+    for (const auto& entry : fs::recursive_directory_iterator(site)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string page = slurp(entry.path());
+        for (std::sregex_iterator it(page.begin(), page.end(), href), end; it != end; ++it) {
+            std::string target = (*it)[1];
+            std::erase(target, '\n');
+            std::erase(target, '\t');
+            if (target.starts_with("mailto:")) continue;
+            if (!fs::is_regular_file(entry.path().parent_path() / percentDecoded(target)))
+                broken.push_back(fs::relative(entry.path(), site).string() + " -> " + target);
+        }
+    }
+    return broken;
+}
+
+// Labels that share a core (@I1@, @I1@X, I1), a label that is the first suffixed name of
+// another (@I1-2@), the surname "index" (the list's own file name) and a surname "index-2", the
+// surname "unknown" beside a person without surname. In the order of the records (surnames in
+// their sorted order) a taken name gets the first free suffix, never another record's own name.
+TEST(SiteWriter, EveryPageHasAFileOfItsOwn) {
+    auto store = storeFromText(
+        "0 @I1@ INDI\n1 NAME Ann /index/\n1 FAMS @F1@\n"
+        "0 @I1@X INDI\n1 NAME Bob /unknown/\n1 FAMC @F1@\n"
+        "0 I1 INDI\n1 NAME Cy\n1 FAMC @F1@\n"
+        "0 @I1-2@ INDI\n1 NAME Dee /index-2/\n1 FAMS @F1@\n"
+        "0 @F1@ FAM\n1 HUSB @I1-2@\n1 WIFE @I1@\n1 CHIL @I1@X\n1 CHIL I1\n");
+    TempDir tmp;
+    SiteSettings settings{"T", false, ""};
+    settings.hideLiving = false;  // so that every page links its relatives
+    SiteWriter writer(*store, settings);
+    ASSERT_TRUE(writer.exportHTML(tmp.path().string())) << writer.error();
+    const auto files = readTree(tmp.path());
+
+    const std::pair<const char*, const char*> pageOf[] = {
+        {"@I1@", "I1"}, {"@I1@X", "I1-3"}, {"I1", "I1-4"}, {"@I1-2@", "I1-2"}};
+    auto link = [&](const char* label) {
+        const auto* entry = std::find_if(std::begin(pageOf), std::end(pageOf),
+                                         [&](auto& p) { return p.first == std::string(label); });
+        return "<a href=\"" + std::string(entry->second) + ".html\">" +
+               htmlEscape(personDisplayName(*store->indiWithLabel(label))) + "</a>";
+    };
+    for (const auto& [label, page] : pageOf) {
+        SCOPED_TRACE(label);
+        const std::string name = htmlEscape(personDisplayName(*store->indiWithLabel(label)));
+        const auto it = files.find("INDI/" + std::string(page) + ".html");
+        ASSERT_NE(it, files.end());
+        EXPECT_NE(it->second.find("<h2>" + name + "</h2>"), std::string::npos);
+    }
+    const std::string& ann = files.at("INDI/I1.html");
+    for (const char* relative : {"@I1-2@", "@I1@X", "I1"})
+        EXPECT_NE(ann.find(link(relative)), std::string::npos) << relative << "\n" << ann;
+    EXPECT_NE(files.at("INDI/I1-2.html").find(link("@I1@")), std::string::npos);
+
+    // The list keeps its own file; each surname page is its own.
+    EXPECT_EQ(linkTargets(files.at("surnames/index.html")),
+              (std::vector<std::string>{"../index.html", "unknown.html", "index-3.html",
+                                        "index-2.html", "unknown-2.html"}));
+    const std::pair<const char*, std::vector<std::string>> surnamePages[] = {
+        {"unknown", {"../INDI/I1-4.html"}},
+        {"index-3", {"../INDI/I1.html"}},
+        {"index-2", {"../INDI/I1-2.html"}},
+        {"unknown-2", {"../INDI/I1-3.html"}}};
+    for (const auto& [page, people] : surnamePages) {
+        const std::vector<std::string> links =
+            linkTargets(files.at("surnames/" + std::string(page) + ".html"));
+        ASSERT_FALSE(links.empty()) << page;
+        EXPECT_EQ(std::vector<std::string>(links.begin() + 1, links.end()), people) << page;
+    }
+    const std::vector<std::string> letterI = linkTargets(files.at("INDI_I.html"));
+    EXPECT_EQ(std::vector<std::string>(letterI.begin() + 27, letterI.end()),
+              (std::vector<std::string>{"INDI/I1.html", "INDI/I1-2.html"}));
+    const std::vector<std::string> letterU = linkTargets(files.at("INDI_U.html"));
+    EXPECT_EQ(std::vector<std::string>(letterU.begin() + 27, letterU.end()),
+              (std::vector<std::string>{"INDI/I1-3.html"}));
+
+    EXPECT_EQ(files.size(), 1u + 26u + 5u + 4u);
+    EXPECT_EQ(brokenLinks(tmp.path()), std::vector<std::string>{});
 }
 
 TEST(SiteWriter, EmptyStore) {

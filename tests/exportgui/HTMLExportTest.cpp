@@ -173,6 +173,22 @@ TEST_F(HTMLExportTest, FailedExportShowsOneAlertSheet) {
     EXPECT_EQ(Application::sharedApplication().modalWindow(), nullptr);
 }
 
+// The home page and the surname list are checked like every other page.
+TEST_F(HTMLExportTest, HomePageOrSurnameListInTheWayShowsTheAlert) {
+    MyDocument& document = openDocument(kPeople);
+    for (const char* page : {"index.html", "surnames/index.html"}) {
+        SCOPED_TRACE(page);
+        Alerts::clearShown();
+        const std::string site = std::string("site-") + (page[0] == 'i' ? "home" : "list");
+        std::filesystem::create_directories(dir.path() / site / page);
+        FilePanel::scriptAnswers({FilePanelAnswer::ok(dir.file(site))});
+        ReportCommands::handleAllHTML(document);
+        ASSERT_EQ(Alerts::shown().size(), 1u);
+        EXPECT_EQ(Alerts::shown()[0].message, "The export did not complete successfully.");
+        EXPECT_TRUE(std::filesystem::is_directory(dir.path() / site / page));
+    }
+}
+
 class PrefsTest : public ExportGuiFixture {
 protected:
     PrefsController& prefs = PrefsController::sharedPrefs();
