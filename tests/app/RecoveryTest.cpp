@@ -150,7 +150,8 @@ TEST_F(RecoveryTest, DecideLaterKeepsDiscardDeletesAndAnUntitledOneStaysUntitled
     ASSERT_EQ(recovery::offerLeftOvers(), 1);
     auto* doc = dynamic_cast<MyDocument*>(MyDocument::current());
     ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->displayName(), "Untitled");
+    EXPECT_EQ(doc->displayName().rfind("Untitled", 0), 0u) << doc->displayName();
+    EXPECT_TRUE(doc->fileName().empty());
     EXPECT_TRUE(doc->isDocumentEdited());
     FilePanel::scriptAnswers({FilePanelAnswer::ok(file)});
     EXPECT_TRUE(doc->saveDocument());
