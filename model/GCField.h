@@ -78,6 +78,8 @@ public:
     FieldPtr eventAtIndex(int n) const;
     // Stable sort of the direct subfields by eventCompare.
     void sortEvents();
+    // The lines in the order sortEvents gives them, leaving them as they are.
+    static std::vector<FieldPtr> inEventOrder(std::vector<FieldPtr> lines);
     int eventCompare(const GCField& other) const;
 
     int compareAuthor(const GCField& other) const;
@@ -92,6 +94,8 @@ public:
     std::string dataForFile() const;
     // Appends the same text to out.
     void appendDataForFile(std::string& out) const;
+    // Appends this field's own line, without the lines under it.
+    void appendLineForFile(std::string& out) const;
 
     static const std::string& emptyText();
 
