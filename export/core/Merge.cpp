@@ -268,6 +268,55 @@ std::vector<MergeScan::AlignedLine> MergeScan::alignedConflict() const {
                       splitLines(textInDocumentOrder(*conflict_.incoming, incoming_)));
 }
 
+namespace {
+
+enum class Step : unsigned char { Both, OnlyA, OnlyB };
+
+// The steps of a longest common subsequence of a[i, i + n) and b[j, j + m) under `same`; beyond
+// a size where the table would cost too much, every line of a, then every line of b, alone.
+template <class Same>
+std::vector<Step> commonSteps(const std::vector<std::string>& a, size_t i0, size_t n,
+                              const std::vector<std::string>& b, size_t j0, size_t m, Same same) {
+    std::vector<Step> steps;
+    constexpr size_t kMaxCells = 4'000'000;  // 16 MB of table at most
+    if (n == 0 || m == 0 || (n + 1) * (m + 1) > kMaxCells) {
+        steps.assign(n, Step::OnlyA);
+        steps.insert(steps.end(), m, Step::OnlyB);
+        return steps;
+    }
+    // lcs[i][j]: the longest common subsequence from i and j on.
+    std::vector<unsigned> lcs((n + 1) * (m + 1), 0);
+    auto at = [&](size_t i, size_t j) -> unsigned& { return lcs[i * (m + 1) + j]; };
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            at(i, j) = same(a[i0 + i], b[j0 + j]) ? at(i + 1, j + 1) + 1
+                                                  : std::max(at(i + 1, j), at(i, j + 1));
+    size_t i = 0, j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && same(a[i0 + i], b[j0 + j])) {
+            steps.push_back(Step::Both);
+            ++i, ++j;
+        } else if (j == m || (i < n && at(i + 1, j) >= at(i, j + 1))) {
+            steps.push_back(Step::OnlyA);
+            ++i;
+        } else {
+            steps.push_back(Step::OnlyB);
+            ++j;
+        }
+    }
+    return steps;
+}
+
+// A GEDCOM line's level and tag ("1 NAME"), so that a changed value faces its old value.
+std::string_view levelAndTag(std::string_view line) {
+    size_t blank = line.find(' ');
+    if (blank == std::string_view::npos) return line;
+    size_t end = line.find(' ', blank + 1);
+    return line.substr(0, end);
+}
+
+}  // namespace
+
 std::vector<MergeScan::AlignedLine> alignLines(const std::vector<std::string>& a,
                                                const std::vector<std::string>& b) {
     using Row = MergeScan::AlignedLine;
@@ -279,40 +328,11 @@ std::vector<MergeScan::AlignedLine> alignLines(const std::vector<std::string>& a
            a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
         ++tail;
     for (size_t i = 0; i < head; ++i) rows.push_back({a[i], b[i], false});
-
-    // The middle as a sequence of steps: a line of both, of a alone, of b alone.
-    const size_t n = a.size() - head - tail;
-    const size_t m = b.size() - head - tail;
-    enum class Step : unsigned char { Both, OnlyA, OnlyB };
-    std::vector<Step> steps;
-    constexpr size_t kMaxCells = 4'000'000;  // 16 MB of table at most
-    if (n > 0 && m > 0 && (n + 1) * (m + 1) <= kMaxCells) {
-        // lcs[i][j]: the longest common subsequence of a's and b's middles from i and j on.
-        std::vector<unsigned> lcs((n + 1) * (m + 1), 0);
-        auto at = [&](size_t i, size_t j) -> unsigned& { return lcs[i * (m + 1) + j]; };
-        for (size_t i = n; i-- > 0;)
-            for (size_t j = m; j-- > 0;)
-                at(i, j) = a[head + i] == b[head + j] ? at(i + 1, j + 1) + 1
-                                                      : std::max(at(i + 1, j), at(i, j + 1));
-        size_t i = 0, j = 0;
-        while (i < n || j < m) {
-            if (i < n && j < m && a[head + i] == b[head + j]) {
-                steps.push_back(Step::Both);
-                ++i, ++j;
-            } else if (j == m || (i < n && at(i + 1, j) >= at(i, j + 1))) {
-                steps.push_back(Step::OnlyA);
-                ++i;
-            } else {
-                steps.push_back(Step::OnlyB);
-                ++j;
-            }
-        }
-    } else {
-        steps.assign(n, Step::OnlyA);
-        steps.insert(steps.end(), m, Step::OnlyB);
-    }
-    // Lines of one side next to lines of the other between two common lines share rows, so a
-    // changed line faces its counterpart; the longer run faces fillers.
+    const std::vector<Step> steps =
+        commonSteps(a, head, a.size() - head - tail, b, head, b.size() - head - tail,
+                    [](const std::string& x, const std::string& y) { return x == y; });
+    // Between two common lines, the lines of each side are aligned again by level and tag, so a
+    // changed line faces its counterpart; the others face an empty row.
     size_t i = head, j = head;
     for (size_t s = 0; s < steps.size();) {
         if (steps[s] == Step::Both) {
@@ -323,15 +343,16 @@ std::vector<MergeScan::AlignedLine> alignLines(const std::vector<std::string>& a
         size_t onlyA = 0, onlyB = 0;
         for (; s < steps.size() && steps[s] != Step::Both; ++s)
             (steps[s] == Step::OnlyA ? onlyA : onlyB)++;
-        for (size_t k = 0; k < std::max(onlyA, onlyB); ++k) {
+        for (Step step :
+             commonSteps(a, i, onlyA, b, j, onlyB, [](const std::string&x, const std::string&y) {
+                 return levelAndTag(x) == levelAndTag(y);
+             })) {
             Row row;
-            if (k < onlyA) row.original = a[i + k];
-            if (k < onlyB) row.incoming = b[j + k];
             row.differs = true;
+            if (step != Step::OnlyB) row.original = a[i++];
+            if (step != Step::OnlyA) row.incoming = b[j++];
             rows.push_back(std::move(row));
         }
-        i += onlyA;
-        j += onlyB;
     }
     for (size_t k = 0; k < tail; ++k) rows.push_back({a[i + k], b[j + k], false});
     return rows;

@@ -135,9 +135,10 @@ private:
     std::unordered_set<std::string> pointedAt_;
 };
 
-// Lines a and b aligned on a longest common subsequence: rows holding a line of each (equal or
-// not) or a line of one side against a filler. Linear beyond a size where the full alignment
-// would cost too much: the differing middle is then shown as removed against added.
+// Lines a and b aligned on a longest common subsequence: rows holding a line of each (equal, or
+// a changed line facing the line of the same level and tag) or a line of one side against a
+// filler. Beyond a size where the full alignment would cost too much, the differing middle is
+// shown as the lines of a, then those of b, each against fillers.
 std::vector<MergeScan::AlignedLine> alignLines(const std::vector<std::string>& a,
                                                const std::vector<std::string>& b);
 
