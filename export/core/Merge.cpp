@@ -140,7 +140,9 @@ void MergeScan::keepBoth() {
     const bool pointedBy = incoming_.recordWithLabel(oldLabel) == conflict_.incoming;
     std::vector<FieldPtr> lines;
     if (auto it = pointersIn_.find(oldLabel); pointedBy && it != pointersIn_.end()) {
-        lines = std::move(it->second);
+        // A record taken in may have left again, replaced under a label its file repeats.
+        for (FieldPtr& line : it->second)
+            if (line->store() == &original_) lines.push_back(std::move(line));
         pointersIn_.erase(it);
     }
     if (!edit::mergeKeepBoth(original_, conflict_.incoming, newLabel, lines)) {
