@@ -1,6 +1,8 @@
 #include "DocumentOpen.h"
 
 #include <exception>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -74,6 +76,37 @@ void putInDocumentOrder(GCFile& store) {
     });
     for (const FieldPtr& source : store.sources()) source->sortEvents();
     for (const FieldPtr& record : store.otherRecords()) record->sortEvents();
+}
+
+namespace {
+
+// The birth key an individual has once its own lines are in order: the first BIRT line may change.
+DateOrderKey birthKeyInDocumentOrder(const INDI& person) {
+    size_t births = 0;
+    for (const FieldPtr& line : person.subfields()) births += line->fieldType() == "BIRT";
+    if (births < 2) return person.birthOrderKey();
+    for (const FieldPtr& line : GCField::inEventOrder(person.subfields())) {
+        if (line->fieldType() != "BIRT") continue;
+        FieldPtr date = line->subfieldWithType("DATE");
+        return DateOrderKey::fromText(date ? &date->fieldValue() : nullptr);
+    }
+    return person.birthOrderKey();
+}
+
+}  // namespace
+
+std::string textInDocumentOrder(const GCField& record, const GCFile& store) {
+    std::vector<FieldPtr> lines = record.subfields();
+    if (dynamic_cast<const FAM*>(&record))
+        lines = FAM::inChildOrder(lines, [&store](const std::string& label) {
+            IndiPtr child = store.indiWithLabel(label);
+            return child ? std::optional(birthKeyInDocumentOrder(*child)) : std::nullopt;
+        });
+    std::string text;
+    record.appendLineForFile(text);
+    for (const FieldPtr& line : GCField::inEventOrder(std::move(lines)))
+        line->appendDataForFile(text);
+    return text;
 }
 
 std::unique_ptr<GCFile> openAsDocument(const std::string& path, std::string* error) {

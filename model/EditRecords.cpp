@@ -153,9 +153,26 @@ Result mergeKeepBoth(GCFile& store, const FieldPtr& incoming, const std::string&
     if (store.recordWithLabel(newLabel))
         return Result::refused("The label " + newLabel + " is taken by another record.");
     Change change(store, names::kMerge);
+    // Added before it is relabelled, so the incoming store still finds it by its old label.
+    if (!store.addRecord(incoming)) return Result::refused("The record could not be added.");
     incoming->setFieldValue(newLabel);
-    for (const FieldPtr& line : pointers) line->setFieldValue(newLabel);
-    store.addRecord(incoming);
+    return mergeRepoint(store, pointers, newLabel);
+}
+
+Result mergeRepoint(GCFile& store, const std::vector<FieldPtr>& lines, const std::string& label) {
+    for (const FieldPtr& line : lines)
+        if (Result here = inStore(store, line.get()); !here) return here;
+    Change change(store, names::kMerge);
+    for (const FieldPtr& line : lines) line->setFieldValue(label);
+    return {};
+}
+
+Result mergeUnlink(GCFile& store, const std::vector<FieldPtr>& lines) {
+    for (const FieldPtr& line : lines)
+        if (Result here = inStore(store, line.get()); !here) return here;
+    Change change(store, names::kMerge);
+    for (const FieldPtr& line : lines)
+        if (isLinkLine(*line)) line->setFieldType("_" + line->fieldType());
     return {};
 }
 

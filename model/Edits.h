@@ -111,6 +111,11 @@ Result mergeReplace(GCFile& store, const FieldPtr& original, const FieldPtr& inc
 // label (`pointers`) follow it.
 Result mergeKeepBoth(GCFile& store, const FieldPtr& incoming, const std::string& newLabel,
                      const std::vector<FieldPtr>& pointers);
+// Points lines of records the merge took in at the label their record was given.
+Result mergeRepoint(GCFile& store, const std::vector<FieldPtr>& lines, const std::string& label);
+// Keeps link lines that the merge could not make two-way under their tag with a leading
+// underscore ("_FAMC"): nothing is lost and nothing reads them as links.
+Result mergeUnlink(GCFile& store, const std::vector<FieldPtr>& lines);
 
 // Step names of the operations, as the Edit menu shows them after "Undo ".
 namespace names {

@@ -67,10 +67,20 @@ std::optional<std::string> FAM::marriageDateText() const {
 // The CHIL lines themselves are moved, never rebuilt, so lines under them (_FREL, _MREL, notes)
 // and CHIL lines naming nobody survive opening and saving.
 void FAM::sortChildren(const GCFile& store) {
-    const std::vector<FieldPtr>& lines = subfields();
+    std::vector<FieldPtr> ordered = inChildOrder(
+        subfields(), [&store](const std::string& label) -> std::optional<DateOrderKey> {
+            IndiPtr child = store.indiWithLabel(label);
+            if (!child) return std::nullopt;
+            return child->birthOrderKey();
+        });
+    if (ordered != subfields()) setSubfields(std::move(ordered));
+}
+
+std::vector<FieldPtr> FAM::inChildOrder(const std::vector<FieldPtr>& lines,
+                                        const BirthKeyOf& birthKey) {
     size_t chil = 0;
     for (const FieldPtr& line : lines) chil += line->fieldType() == "CHIL";
-    if (chil == 0) return;
+    if (chil == 0) return lines;
     struct Found {
         size_t index;
         DateOrderKey key;
@@ -83,9 +93,10 @@ void FAM::sortChildren(const GCFile& store) {
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i]->fieldType() != "CHIL") continue;
         // One child needs no birth date: it simply goes to the end.
-        IndiPtr child = chil > 1 ? store.indiWithLabel(lines[i]->fieldValue()) : nullptr;
-        if (child)
-            found.push_back({i, child->birthOrderKey()});
+        std::optional<DateOrderKey> key =
+            chil > 1 ? birthKey(lines[i]->fieldValue()) : std::nullopt;
+        if (key)
+            found.push_back({i, *key});
         else
             unknown.push_back(i);
     }
@@ -97,7 +108,7 @@ void FAM::sortChildren(const GCFile& store) {
         if (line->fieldType() != "CHIL") ordered.push_back(line);
     for (const Found& f : found) ordered.push_back(lines[f.index]);
     for (size_t i : unknown) ordered.push_back(lines[i]);
-    if (ordered != lines) setSubfields(std::move(ordered));
+    return ordered;
 }
 
 int FAM::compare(const FAM& other) const {

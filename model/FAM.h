@@ -2,6 +2,7 @@
 // A family record. It remembers its husband and wife (weak references) while its lines name them.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "Dates.h"
 #include "GCField.h"
+#include "INDI.h"
 
 class INDI;
 class FAM;
@@ -39,6 +41,11 @@ public:
     // at the end of the family's lines; CHIL lines naming nobody follow in their previous order.
     // Marks nothing.
     void sortChildren(const GCFile& store);
+    // The lines in the order sortChildren gives them, leaving them as they are. `birthKey` gives
+    // the birth key of the individual a label names, or nothing when it names nobody.
+    using BirthKeyOf = std::function<std::optional<DateOrderKey>(const std::string& label)>;
+    static std::vector<FieldPtr> inChildOrder(const std::vector<FieldPtr>& lines,
+                                              const BirthKeyOf& birthKey);
 
     int compare(const FAM& other) const;
     // The surname orderings look spouses up in the given store (the document's).

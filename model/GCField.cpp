@@ -299,12 +299,18 @@ int GCField::eventCompare(const GCField& other) const {
 void GCField::sortEvents() {
     if (subfields_.size() < 2) return;
     willChange();
+    subfields_ = inEventOrder(std::move(subfields_));
+}
+
+std::vector<FieldPtr> GCField::inEventOrder(std::vector<FieldPtr> lines) {
+    if (lines.size() < 2) return lines;
     std::vector<std::pair<EventKey, FieldPtr>> keyed;
-    keyed.reserve(subfields_.size());
-    for (FieldPtr& f : subfields_) keyed.emplace_back(EventKey(*f), std::move(f));
+    keyed.reserve(lines.size());
+    for (FieldPtr& f : lines) keyed.emplace_back(EventKey(*f), std::move(f));
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-    for (size_t i = 0; i < keyed.size(); ++i) subfields_[i] = std::move(keyed[i].second);
+    for (size_t i = 0; i < keyed.size(); ++i) lines[i] = std::move(keyed[i].second);
+    return lines;
 }
 
 namespace {
@@ -380,6 +386,10 @@ void GCField::appendDataForFile(std::string& out, bool bareRecords) const {
         for (auto it = f->subfields_.rbegin(); it != f->subfields_.rend(); ++it)
             pending.push_back(it->get());
     }
+}
+
+void GCField::appendLineForFile(std::string& out) const {
+    appendLine(*this, out, false);
 }
 
 std::string GCField::dataForFile() const {

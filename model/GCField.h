@@ -78,6 +78,8 @@ public:
     FieldPtr eventAtIndex(int n) const;
     // Stable sort of the direct subfields by eventCompare.
     void sortEvents();
+    // The lines in the order sortEvents gives them, leaving them as they are.
+    static std::vector<FieldPtr> inEventOrder(std::vector<FieldPtr> lines);
     int eventCompare(const GCField& other) const;
 
     int compareAuthor(const GCField& other) const;
@@ -93,6 +95,8 @@ public:
     // Appends the same text to out. With bareRecords (GEDCOM 7), a record read without a label
     // (its label is its tag) is written as "0 TAG", not "0 TAG TAG".
     void appendDataForFile(std::string& out, bool bareRecords = false) const;
+    // Appends this field's own line, without the lines under it.
+    void appendLineForFile(std::string& out) const;
 
     static const std::string& emptyText();
 

@@ -10,9 +10,16 @@
 //       scan.resolve(askTheUser(scan.conflict()));
 //
 // A record whose label is new to the document is added; one identical to the document's record
-// of that label is skipped; any other is a conflict. Records are moved, not copied: an added or
-// replacing record is the incoming store's own object. The whole merge is one undo step of the
-// original store, from the scan's start to its end.
+// of that label, once both are in the order opening gives a document, is skipped; any other is a
+// conflict. Records are moved, not copied: an added or replacing record is the incoming store's
+// own object. The whole merge is one undo step of the original store, from the scan's start to
+// its end.
+//
+// The merge adds no one-way link between families and people that neither file had. The
+// incoming records follow the labels this merge gives their relatives (keep-both), whenever those
+// records come in. When the scan ends, a link line of a record taken in that names a record of the
+// document that does not name it back, and a document's link line that a replaced record no
+// longer answers, is kept as "_FAMC", "_HUSB" and so on (see edit::mergeUnlink).
 
 #include <memory>
 #include <optional>
@@ -42,6 +49,7 @@ struct MergeCounts {
     int keptOriginal = 0;
     int replaced = 0;
     int keptBoth = 0;
+    int unlinked = 0;  // link lines kept under an underscored tag
 };
 
 class MergeScan {
@@ -64,6 +72,10 @@ public:
     // Settles the waiting conflict; the next call of next() goes on after it. Ignored when
     // nothing waits.
     void resolve(MergeAnswer answer);
+    // Ends the merge where it is: what was taken in so far stays, the waiting conflict (if any)
+    // brings nothing in, and the scan is done.
+    void stop();
+    bool stopped() const { return stopped_; }
 
     // Why the incoming file could not be read; nothing when it could.
     const std::optional<std::string>& readError() const { return readError_; }
@@ -71,8 +83,22 @@ public:
     // The label the last keep-both gave the incoming record; empty when it added nothing.
     const std::string& lastNewLabel() const { return lastNewLabel_; }
 
+    // The waiting conflict's two records as GEDCOM text in the order opening gives a document,
+    // line against line (see alignLines).
+    struct AlignedLine {
+        std::optional<std::string> original;  // nothing: a filler where that side has no line
+        std::optional<std::string> incoming;
+        bool differs = false;
+    };
+    std::vector<AlignedLine> alignedConflict() const;
+
 private:
+    bool sameRecord(const GCField& ours, const GCField& incoming) const;
     void keepBoth();
+    // A record of the incoming store has just joined the document; `label` is its label there.
+    void takenIn(const FieldPtr& record, const std::string& label);
+    void finish();
+    void unlinkOneWayLines();
     std::string unusedLabel(const std::string& label);
     void indexPointers();
 
@@ -82,17 +108,39 @@ private:
     int index_ = -1;
     bool waiting_ = false;
     bool done_ = false;
+    bool stopped_ = false;
     MergeConflict conflict_;
     MergeCounts counts_;
     std::optional<std::string> readError_;
     std::string lastNewLabel_;
 
-    // Built on the first keep-both: the incoming lines that point at each label, and every label
-    // either file points at, so a new label never catches a stray pointer.
+    // The labels keep-both gave incoming records, by their labels in the incoming file.
+    std::unordered_map<std::string, std::string> renamed_;
+    // Lines of records taken in, by the label they point at, so that they follow a later rename.
+    std::unordered_map<std::string, std::vector<FieldPtr>> pointersIn_;
+    // The records taken in, and their link lines, checked when the scan ends.
+    std::unordered_set<const GCField*> takenIn_;
+    struct LinkLine {
+        FieldPtr record;
+        FieldPtr line;
+        bool twoWayThere;  // in the incoming file
+    };
+    std::vector<LinkLine> linkLines_;
+    // The document's records that were replaced, with their labels.
+    std::vector<std::pair<std::string, FieldPtr>> replaced_;
+
+    // Built on the first keep-both: every label either file points at, so a new label never
+    // catches a stray pointer.
     bool pointersIndexed_ = false;
-    std::unordered_map<std::string, std::vector<FieldPtr>> incomingPointers_;
     std::unordered_set<std::string> pointedAt_;
 };
+
+// Lines a and b aligned on a longest common subsequence: rows holding a line of each (equal, or
+// a changed line facing the line of the same level and tag) or a line of one side against a
+// filler. Beyond a size where the full alignment would cost too much, the differing middle is
+// shown as the lines of a, then those of b, each against fillers.
+std::vector<MergeScan::AlignedLine> alignLines(const std::vector<std::string>& a,
+                                               const std::vector<std::string>& b);
 
 // Answers conflicts for runMerge: a fixed policy in the CLI, a script in the tests.
 class MergeResolver {

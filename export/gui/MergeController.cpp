@@ -1,11 +1,14 @@
 #include "MergeController.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QWidget>
 #include <algorithm>
 
@@ -27,7 +30,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Close || !merge_.isMerging()) return false;
         event->ignore();
-        merge_.handleKeepOriginal();
+        merge_.handleDismiss();
         return true;
     }
 
@@ -83,9 +86,15 @@ void MergeController::initNib() {
     replaceOriginalButton = new QPushButton("Replace Original", merge_window);
     replaceOriginalButton->setObjectName("replaceOriginal");
     keepOriginalButton->setDefault(true);
+    applyToAllBox = new QCheckBox("Apply to All Remaining", merge_window);
+    applyToAllBox->setObjectName("applyToAll");
+    stopButton = new QPushButton("Stop Merge", merge_window);
+    stopButton->setObjectName("stopMerge");
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(stopButton);
     buttons->addWidget(keepBothButton);
     buttons->addStretch(1);
+    buttons->addWidget(applyToAllBox);
     buttons->addWidget(replaceOriginalButton);
     buttons->addWidget(keepOriginalButton);
     grid->addLayout(buttons, 3, 0, 1, 2);
@@ -96,9 +105,16 @@ void MergeController::initNib() {
                      [this] { handleKeepOriginal(); });
     QObject::connect(replaceOriginalButton, &QPushButton::clicked, merge_window,
                      [this] { handleReplaceOriginal(); });
+    QObject::connect(stopButton, &QPushButton::clicked, merge_window,
+                     [this] { handleStopMerge(); });
+    // The two texts are aligned row for row: they scroll together.
+    QObject::connect(original_field->verticalScrollBar(), &QScrollBar::valueChanged,
+                     merge_field->verticalScrollBar(), &QScrollBar::setValue);
+    QObject::connect(merge_field->verticalScrollBar(), &QScrollBar::valueChanged,
+                     original_field->verticalScrollBar(), &QScrollBar::setValue);
     merge_window->installEventFilter(new CloseAsKeepOriginal(*this, merge_window));
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), merge_window);
-    QObject::connect(escape, &QShortcut::activated, merge_window, [this] { handleKeepOriginal(); });
+    QObject::connect(escape, &QShortcut::activated, merge_window, [this] { handleDismiss(); });
     merge_window->resize(760, 480);
 }
 
@@ -108,13 +124,19 @@ void MergeController::doMerge(GCFile& original, std::unique_ptr<GCFile> merge,
     original_ = &original;
     merge_ = std::move(merge);
     sender_ = sender;
+    answerForAll_.reset();
+    applyToAllBox->setChecked(false);
     scan_ = std::make_unique<MergeScan>(*original_, *merge_);
     resumeMerge();
 }
 
 void MergeController::resumeMerge() {
     if (!scan_) return;
-    if (scan_->next() == MergeScan::Step::Conflict) {
+    while (scan_->next() == MergeScan::Step::Conflict) {
+        if (answerForAll_) {
+            scan_->resolve(*answerForAll_);
+            continue;
+        }
         showConflict(scan_->conflict());
         // Returns at once; the button that answers ends this run and resumes the scan.
         Application::sharedApplication().beginModalForWindow(merge_window, [](int) {});
@@ -123,21 +145,62 @@ void MergeController::resumeMerge() {
     finish();
 }
 
-void MergeController::showConflict(const MergeConflict& conflict) {
-    merge_label->setStringValue(conflict.label);
+namespace {
+
+// A differing row is marked twice: by a "*" before the line, readable without colour, and by a
+// background over the whole row on both sides. A side without a line there shows an empty row.
+constexpr const char* kSame = "  ";
+constexpr const char* kDiffers = "* ";
+
+void showSide(TextView& view, const std::vector<MergeScan::AlignedLine>& rows,
+              std::optional<std::string> MergeScan::AlignedLine::*side) {
     std::string text;
-    conflict.original->appendDataForFile(text);
-    original_field->setString(text);
-    text.clear();
-    conflict.incoming->appendDataForFile(text);
-    merge_field->setString(text);
+    for (const MergeScan::AlignedLine& row : rows) {
+        if (&row != &rows.front()) text += '\n';
+        if (const auto& line = row.*side) {
+            text += row.differs ? kDiffers : kSame;
+            text += *line;
+        }
+    }
+    view.setString(text);
+    QList<QTextEdit::ExtraSelection> marks;
+    QTextBlock block = view.document()->firstBlock();
+    for (const MergeScan::AlignedLine& row : rows) {
+        if (row.differs) {
+            QTextEdit::ExtraSelection mark;
+            mark.format.setBackground(QColor(255, 226, 160));
+            mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+            mark.cursor = QTextCursor(block);
+            marks.append(mark);
+        }
+        block = block.next();
+    }
+    view.setExtraSelections(marks);
 }
 
-void MergeController::answer(MergeAnswer choice) {
+}  // namespace
+
+void MergeController::showConflict(const MergeConflict& conflict) {
+    merge_label->setStringValue(conflict.label);
+    const std::vector<MergeScan::AlignedLine> rows = scan_->alignedConflict();
+    showSide(*original_field, rows, &MergeScan::AlignedLine::original);
+    showSide(*merge_field, rows, &MergeScan::AlignedLine::incoming);
+}
+
+void MergeController::answer(MergeAnswer choice, bool mayApplyToAll) {
     if (!scan_ || !scan_->waiting()) return;
+    if (mayApplyToAll && applyToAllBox->isChecked()) answerForAll_ = choice;
     scan_->resolve(choice);
     Application::sharedApplication().stopModal();
     resumeMerge();
+}
+
+void MergeController::handleStopMerge() {
+    if (!scan_) return;
+    const bool waiting = scan_->waiting();
+    scan_->stop();
+    if (waiting) Application::sharedApplication().stopModal();
+    finish();
 }
 
 void MergeController::finish() {
@@ -147,6 +210,7 @@ void MergeController::finish() {
     merge_.reset();
     original_ = nullptr;
     sender_ = nullptr;
+    answerForAll_.reset();
     if (!RecordDocument::isOpen(document)) return;
     document->handleContentChange(ContentChange::reloaded());
 }

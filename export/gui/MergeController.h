@@ -10,13 +10,20 @@
 //   doMerge -> resumeMerge -> scan.next() == Conflict -> show window, return to the event loop
 //   button  -> scan.resolve(answer), stopModal -> resumeMerge -> ... -> Done
 //   Done    -> hide window, the document's handleContentChange
+//
+// With "Apply to All Remaining" ticked, the answer chosen also settles every later conflict of
+// this merge without showing it. "Stop Merge" ends the merge where it is; what was taken in so
+// far stays, as one undo step like a whole merge. Escape and closing the window answer the
+// conflict shown as Keep Original, for that conflict alone.
 
 #include <memory>
+#include <optional>
 
 #include "Merge.h"
 
 class QWidget;
 class QPushButton;
+class QCheckBox;
 class TextField;
 class TextView;
 class GCFile;
@@ -35,9 +42,12 @@ public:
     void resumeMerge();
     bool isMerging() const { return scan_ != nullptr; }
 
-    void handleKeepBoth() { answer(MergeAnswer::KeepBoth); }
-    void handleKeepOriginal() { answer(MergeAnswer::KeepOriginal); }
-    void handleReplaceOriginal() { answer(MergeAnswer::ReplaceOriginal); }
+    void handleKeepBoth() { answer(MergeAnswer::KeepBoth, true); }
+    void handleKeepOriginal() { answer(MergeAnswer::KeepOriginal, true); }
+    void handleReplaceOriginal() { answer(MergeAnswer::ReplaceOriginal, true); }
+    void handleStopMerge();
+    // Escape and closing the window: Keep Original, for the conflict shown alone.
+    void handleDismiss() { answer(MergeAnswer::KeepOriginal, false); }
 
     QWidget* merge_window = nullptr;
     TextField* merge_label = nullptr;
@@ -46,11 +56,14 @@ public:
     QPushButton* keepBothButton = nullptr;
     QPushButton* keepOriginalButton = nullptr;
     QPushButton* replaceOriginalButton = nullptr;
+    QCheckBox* applyToAllBox = nullptr;
+    QPushButton* stopButton = nullptr;
 
 private:
     MergeController();
     void initNib();
-    void answer(MergeAnswer choice);
+    // `mayApplyToAll`: a button's answer, which the check box may make the answer to all.
+    void answer(MergeAnswer choice, bool mayApplyToAll);
     void showConflict(const MergeConflict& conflict);
     void finish();
 
@@ -58,4 +71,5 @@ private:
     GCFile* original_ = nullptr;
     std::unique_ptr<GCFile> merge_;
     std::unique_ptr<MergeScan> scan_;
+    std::optional<MergeAnswer> answerForAll_;
 };

@@ -8,6 +8,7 @@
 #include <QUndoStack>
 
 #include "AppFixture.h"
+#include "Controls.h"
 #include "FilePanels.h"
 #include "MergeController.h"
 #include "PanelShortcuts.h"
@@ -111,6 +112,34 @@ TEST_F(UndoTest, AMergeIsUndoneInOneStep) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(doc->window()));
     ASSERT_NE(text(), before);
     ASSERT_TRUE(doc->ged().indiWithLabel("@I8@"));
+    EXPECT_EQ(doc->undoStack().count(), 1);
+    EXPECT_EQ(editItem("Undo")->text().toStdString(), "Undo Merge");
+    press(doc->indiTable, Qt::Key_Z);
+    EXPECT_EQ(text(), before);
+    EXPECT_EQ(doc->ged().indiWithLabel("@I8@"), nullptr);
+    EXPECT_FALSE(editItem("Undo")->isEnabled());
+}
+
+// Stopped half-way, the merge is still one step: Ctrl+Z takes back what came in before the stop.
+TEST_F(UndoTest, AStoppedMergeIsUndoneInOneStep) {
+    const std::string before = text();
+    testsupport::spit(path("theirs.ged"),
+                      "0 HEAD\n0 @I8@ INDI\n1 NAME New /Person/\n"
+                      "0 @I1@ INDI\n1 NAME Anna /Smith/\n0 @I2@ INDI\n1 NAME Bert /Other/\n"
+                      "0 @I9@ INDI\n1 NAME Never /Reached/\n0 TRLR\n");
+    FilePanel::scriptAnswers({FilePanelAnswer::ok(path("theirs.ged"))});
+    ReportCommands::handleMergeFile(*doc);
+    MergeController& merge = MergeController::sharedMerge();
+    ASSERT_TRUE(merge.isMerging());
+    ASSERT_EQ(merge.merge_label->stringValue(), "@I1@");
+    QTest::mouseClick(merge.replaceOriginalButton, Qt::LeftButton);
+    ASSERT_EQ(merge.merge_label->stringValue(), "@I2@");
+    QTest::mouseClick(merge.stopButton, Qt::LeftButton);
+    ASSERT_FALSE(merge.isMerging());
+    doc->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(doc->window()));
+    ASSERT_TRUE(doc->ged().indiWithLabel("@I8@"));
+    ASSERT_EQ(doc->ged().indiWithLabel("@I9@"), nullptr);
     EXPECT_EQ(doc->undoStack().count(), 1);
     EXPECT_EQ(editItem("Undo")->text().toStdString(), "Undo Merge");
     press(doc->indiTable, Qt::Key_Z);

@@ -143,6 +143,9 @@ TEST(Merge, KeepBothRelabelsTheIncomingRecordAndItsLinks) {
     // Mary was identical, so ours stays and still points at our @F1@.
     EXPECT_EQ(ours->indiWithLabel("@I2@")->valueOfSubfieldWithType("FAMS"), "@F1@");
     EXPECT_EQ(ours->famWithLabel("@F1@")->husband(*ours).get(), john.get());
+    // Our Mary does not name @F1_1@, so its WIFE line would be a one-way link: kept as text.
+    EXPECT_EQ(theirF1->valueOfSubfieldWithType("_WIFE"), "@I2@");
+    EXPECT_FALSE(theirF1->subfieldWithType("WIFE"));
     EXPECT_TRUE(ours->recordWithLabel("@S1_1@"));
     // Header and trailer cannot be pointed at; a second header is not kept.
     EXPECT_EQ(ours->recordWithLabel("HEAD")->valueOfSubfieldWithType("SOUR"), "Ours");
