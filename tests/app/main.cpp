@@ -21,8 +21,8 @@
 
 namespace {
 
-int runKilledInstance(const QString& spec) {
-    const QStringList parts = spec.split('|');
+int runKilledInstance(const QString& folderAndFile) {
+    const QStringList parts = folderAndFile.split('|');
     if (parts.size() != 2) return 2;
     QStandardPaths::setTestModeEnabled(true);
     recovery::setFolder(parts[0]);

@@ -203,19 +203,6 @@ TEST(SiteWriter, ListPagesHoldWhatTheNameQueriesGive) {
     }
 }
 
-std::string percentDecoded(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
 // The links of every page of the site that lead to no file: line feeds and tabs dropped as a
 // browser drops them, percent-decoded, resolved against the page's own folder.
 std::vector<std::string> brokenLinks(const fs::path& site) {
@@ -229,7 +216,8 @@ std::vector<std::string> brokenLinks(const fs::path& site) {
             std::erase(target, '\n');
             std::erase(target, '\t');
             if (target.starts_with("mailto:")) continue;
-            if (!fs::is_regular_file(entry.path().parent_path() / percentDecoded(target)))
+            if (!fs::is_regular_file(entry.path().parent_path() /
+                                     testsupport::percentDecoded(target)))
                 broken.push_back(fs::relative(entry.path(), site).string() + " -> " + target);
         }
     }

@@ -79,19 +79,6 @@ std::string coreOf(const std::string& label) {
     return label.substr(1, label.size() - 2);
 }
 
-std::string percentDecode(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
 class GeneratedSite : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -246,7 +233,7 @@ TEST_F(GeneratedSite, EveryLinkLeadsToAPageOfTheSite) {
                 ++links;
                 if (target.starts_with("mailto:")) continue;
                 const fs::path resolved =
-                    (site / folder / percentDecode(target)).lexically_normal();
+                    (site / folder / testsupport::percentDecoded(target)).lexically_normal();
                 if (!fs::is_regular_file(resolved)) missing.insert(name + " -> " + target);
             }
         }
