@@ -21,6 +21,7 @@
 #include "MyDocumentWindow.h"
 #include "OutlineView.h"
 #include "PanelHub.h"
+#include "PrefsController.h"
 #include "Recovery.h"
 #include "TableView.h"
 #include "descOutlineController.h"
@@ -63,7 +64,9 @@ private:
 }  // namespace
 
 MyDocument::MyDocument()
-    : ged_(std::make_unique<GCFile>()),
+    : ged_(std::make_unique<GCFile>(PrefsController::newDocumentsInGedcom7()
+                                        ? GCFile::NewFileVersion::Gedcom70
+                                        : GCFile::NewFileVersion::Gedcom55)),
       undoStack_(std::make_unique<QUndoStack>()),
       recoveryKeeper_(std::make_unique<recovery::Keeper>(*this)) {
     startHistory();

@@ -59,7 +59,10 @@ const Column kColumns[] = {
     {"sex", "Sex", 40,
      [](const INDI& p) -> ObjectValue {
          const std::string sex = p.sex();
-         return Image::imageNamed(sex == "M" ? "male" : sex == "F" ? "female" : "questionMark");
+         return Image::imageNamed(sex == "M"   ? "male"
+                                  : sex == "F" ? "female"
+                                  : sex == "X" ? "otherSex"
+                                               : "questionMark");
      },
      // Only m, M, f and F upper-case to exactly "M" or "F"; the rest writes nothing.
      [](GCFile& g, INDI& p, const std::string& v) { edit::setSex(g, p, v); },

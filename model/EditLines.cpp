@@ -6,6 +6,7 @@
 #include <array>
 
 #include "ChangeJournal.h"
+#include "DatePhrase.h"
 #include "Dates.h"
 #include "Edits.h"
 
@@ -149,10 +150,33 @@ Result setEventDate(GCFile& store, GCField& event, const std::string& typed) {
     Change change(store, "Edit Date");
     if (text.empty()) {
         if (FieldPtr line = event.subfieldWithType("DATE")) event.removeSubfield(line);
+    } else if (store.isGedcom7()) {
+        // 7.0 dates are strict: what is no date is the date's phrase.
+        const Gedcom7Date date = gedcom7DateFromTyped(text);
+        FieldPtr line = event.subfieldWithType("DATE");
+        if (!line) line = event.addSubfield(std::string("DATE"), std::nullopt);
+        if (date.date.empty() && line->hasValue())
+            line->setFieldValue(std::nullopt);
+        else if (!date.date.empty() && line->fieldValue() != date.date)
+            line->setFieldValue(date.date);
+        if (date.phrase)
+            setOrAdd(*line, "PHRASE", *date.phrase);
+        else if (FieldPtr phrase = line->subfieldWithType("PHRASE"))
+            line->removeSubfield(phrase);
     } else {
         setOrAdd(event, "DATE", exactGedcomDate(text).value_or(text));
     }
     return {};
+}
+
+std::string eventDateText(const GCField& event, bool shown) {
+    const FieldPtr date = event.subfieldWithType("DATE");
+    if (!date) return {};
+    const std::string written = shown ? dateAsWritten(date->fieldValue()) : date->fieldValue();
+    if (!event.store() || !event.store()->isGedcom7()) return written;
+    const FieldPtr phrase = date->subfieldWithType("PHRASE");
+    return dateWithPhrase(
+        written, phrase ? std::optional<std::string_view>(phrase->fieldValue()) : std::nullopt);
 }
 
 Result setEventPlace(GCFile& store, GCField& event, const std::string& place) {
@@ -167,22 +191,62 @@ Result setEventPlace(GCFile& store, GCField& event, const std::string& place) {
 }
 
 bool isNoteLine(const GCField& line) {
-    return line.fieldType() == "NOTE";
+    return line.fieldType() == "NOTE" || line.fieldType() == "SNOTE";
 }
 
+namespace {
+// The record line's tag: NOTE or SNOTE, then the note's first line.
+size_t noteKindLength(const std::string& tag) {
+    if (tag == "NOTE" || tag.starts_with("NOTE ")) return 4;
+    if (tag == "SNOTE" || tag.starts_with("SNOTE ")) return 5;
+    return 0;
+}
+
+bool inGedcom7(const GCField& line) {
+    return line.store() && line.store()->isGedcom7();
+}
+
+// 7.0 doubles an "@" only at the start of a value, so that it is not read as a pointer.
+std::string escapedFirstLine(const GCField& note, std::string line) {
+    if (inGedcom7(note) && line.starts_with('@')) line.insert(0, 1, '@');
+    return line;
+}
+}  // namespace
+
 bool isNoteRecord(const GCField& record) {
-    const std::string& tag = record.fieldType();
-    return tag == "NOTE" || tag.starts_with("NOTE ");
+    return noteKindLength(record.fieldType()) > 0;
+}
+
+FieldPtr noteRecordOf(const GCFile& store, const GCField& line) {
+    const std::string& value = line.fieldValue();
+    // A 7.0 NOTE holds its text; only SNOTE points. In 5.5 a NOTE's value may be a label.
+    const bool pointer =
+        line.fieldType() == "SNOTE" || (!store.isGedcom7() && value.starts_with('@'));
+    if (!pointer) return nullptr;
+    FieldPtr record = store.recordWithLabel(value);
+    return record && isNoteRecord(*record) ? record : nullptr;
+}
+
+bool isNotePointer(const GCFile& store, const GCField& line) {
+    return line.fieldType() == "SNOTE" ||
+           (line.fieldType() == "NOTE" && !store.isGedcom7() && line.fieldValue().starts_with('@'));
 }
 
 std::string noteText(const GCField& note, bool record) {
-    if (!record) return note.textValue();
-    // The joined text begins with the label, which is no part of the note; the note's first line
-    // is the rest of the record line's tag.
-    const std::string joined = note.textValue();
-    const std::string& tag = note.fieldType();
-    std::string first = tag.size() > 5 ? tag.substr(5) : "";
-    return first + joined.substr(std::min(joined.size(), note.fieldValue().size()));
+    std::string text;
+    if (!record) {
+        text = note.textValue();
+    } else {
+        // The joined text begins with the label, which is no part of the note; the note's first
+        // line is the rest of the record line's tag.
+        const std::string joined = note.textValue();
+        const std::string& tag = note.fieldType();
+        const size_t kind = noteKindLength(tag);
+        text = (tag.size() > kind + 1 ? tag.substr(kind + 1) : "") +
+               joined.substr(std::min(joined.size(), note.fieldValue().size()));
+    }
+    if (inGedcom7(note) && text.starts_with("@@")) text.erase(0, 1);
+    return text;
 }
 
 Result addNote(GCFile& store, const FieldPtr& owner) {
@@ -206,7 +270,7 @@ Result setNoteText(GCFile& store, GCField& note, std::string_view text) {
     const std::vector<std::string> lines = splitLines(text);
     Change change(store, names::kEditNote);
     writeContinuations(note, lines);
-    note.setFieldValue(lines[0]);
+    note.setFieldValue(escapedFirstLine(note, lines[0]));
     return {};
 }
 
@@ -215,7 +279,10 @@ Result setNoteRecordText(GCFile& store, GCField& record, std::string_view text) 
     const std::vector<std::string> lines = splitLines(text);
     Change change(store, names::kEditNote);
     writeContinuations(record, lines);
-    record.setFieldType(lines[0].empty() ? "NOTE" : "NOTE " + lines[0]);
+    const size_t kindLength = noteKindLength(record.fieldType());
+    const std::string kind = kindLength ? record.fieldType().substr(0, kindLength) : "NOTE";
+    const std::string first = escapedFirstLine(record, lines[0]);
+    record.setFieldType(first.empty() ? kind : kind + " " + first);
     return {};
 }
 

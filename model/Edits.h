@@ -61,13 +61,18 @@ Result deleteEvent(GCFile& store, GCField& record, const FieldPtr& event);
 // The kind of an EVEN event (its TYPE); an empty text changes nothing.
 Result setEventKind(GCFile& store, GCField& event, const std::string& kind);
 // A typed date: trimmed; exactly a day, a month and a year is stored as "DD MON YYYY", any other
-// text as typed; an empty text removes the DATE line.
+// text as typed; an empty text removes the DATE line. In a 7 document the text is split into the
+// DATE and its PHRASE (see gedcom7DateFromTyped).
 Result setEventDate(GCFile& store, GCField& event, const std::string& typed);
+// An event's date as the views show it (`shown`: an exact date in the display form) or as the
+// user edits it; in a 7 document with its PHRASE.
+std::string eventDateText(const GCField& event, bool shown);
 // The place; an empty text removes the PLAC line.
 Result setEventPlace(GCFile& store, GCField& event, const std::string& place);
 
-// Notes. The text of a note is its value with CONT lines (never CONC); a NOTE record keeps its
-// first line in the record line itself.
+// Notes: NOTE lines, and 7.0's SNOTE pointers to shared notes. The text of a note is its value
+// with CONT lines (never CONC); a NOTE or SNOTE record keeps its first line in the record line
+// itself. In a 7 document a text starting with "@" is written "@@" (7.0's only escape).
 Result addNote(GCFile& store, const FieldPtr& owner);
 // Removes the note from the line it sits under (`parent`), never from another line.
 Result deleteNote(GCFile& store, GCField& parent, const FieldPtr& note);
@@ -77,6 +82,10 @@ Result setNoteRecordText(GCFile& store, GCField& record, std::string_view text);
 std::string noteText(const GCField& note, bool record);
 bool isNoteLine(const GCField& line);
 bool isNoteRecord(const GCField& record);
+// Whether the note line points at a record (SNOTE; in 5.5 a NOTE holding a label), and the note
+// record it points at (null when there is none, or the label is another kind of record's).
+bool isNotePointer(const GCFile& store, const GCField& line);
+FieldPtr noteRecordOf(const GCFile& store, const GCField& line);
 
 // Sources.
 // A cell of the sources list (TITL, AUTH, ...): the first line of that tag; empty: nothing.

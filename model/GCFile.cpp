@@ -7,8 +7,8 @@
 #include "FieldPool.h"
 #include "INDI.h"
 
-GCFile::GCFile() {
-    buildTemplate();
+GCFile::GCFile(NewFileVersion version) {
+    buildTemplate(version);
 }
 
 GCFile::GCFile(const std::string& path) : path_(path) {

@@ -24,8 +24,9 @@ using FamPtr = std::shared_ptr<FAM>;
 
 class GCFile {
 public:
-    // A new store holding the new-file template; no path.
-    GCFile();
+    // A new store holding the new-file template of that GEDCOM version; no path.
+    enum class NewFileVersion { Gedcom55, Gedcom70 };
+    explicit GCFile(NewFileVersion version = NewFileVersion::Gedcom55);
     // A store read from a file (see readError()/readOk() for whether reading worked).
     explicit GCFile(const std::string& path);
     // A store without records and without a path.
@@ -222,7 +223,7 @@ private:
     bool takeOut(FieldPtr record, ListKind kind);
     // False for a record tagged INDI or FAM that is not of that class.
     static bool isOfItsClass(const GCField& record);
-    void buildTemplate();
+    void buildTemplate(NewFileVersion version);
 
     std::optional<std::string> path_;
     // The lists are mutable only so that removals can be settled lazily (see settle()).

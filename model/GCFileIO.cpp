@@ -214,7 +214,10 @@ bool GCFile::saveToFile() {
     }
     FileEncoding written;
     std::string charValue;
-    std::string bytes = encodeGedcom(fileText(), encoding_, &written, &charValue, &loneMarkLines_);
+    // A 7 file is UTF-8 whatever the document was read from (a header changed to 7.0 by hand).
+    FileEncoding wanted = encoding_;
+    if (isGedcom7() && wanted.encoding != TextEncoding::Utf8) wanted = FileEncoding{};
+    std::string bytes = encodeGedcom(fileText(), wanted, &written, &charValue, &loneMarkLines_);
     std::string error;
     if (!writeFileAtomically(*path_, bytes, &error)) {
         saveError_ = error;
@@ -237,18 +240,30 @@ bool GCFile::saveToFile() {
     return true;
 }
 
-void GCFile::buildTemplate() {
+void GCFile::buildTemplate(NewFileVersion version) {
+    const bool seven = version == NewFileVersion::Gedcom70;
     const std::string today = gedcomDate(todayDate());
     const std::string submLabel = "@SUBM_" + std::to_string(secondsSince1970()) + "@";
     FieldPtr header = addRecord(std::string("HEAD"), std::string("HEAD"));
     FieldPtr subm = addRecord(std::string("SUBM"), submLabel);
-    subm->addSubfield(std::string("CHAN"), std::string())->addSubfield(std::string("DATE"), today);
-    header->addSubfield(std::string("SOUR"), std::string("Kinloom"));
-    header->addSubfield(std::string("SUBM"), submLabel);
-    FieldPtr gedc = header->addSubfield(std::string("GEDC"), std::string());
-    gedc->addSubfield(std::string("VERS"), std::string("5.5"));
-    gedc->addSubfield(std::string("FORM"), std::string("LINEAGE-LINKED"));
-    header->addSubfield(std::string("CHAR"), std::string("ASCII"));
+    // 7.0 requires a submitter's name; nothing of the user's is written without asking.
+    if (seven) subm->addSubfield(std::string("NAME"), std::string("Unknown"));
+    subm->addSubfield(std::string("CHAN"), seven ? std::nullopt : OptText(std::string()))
+        ->addSubfield(std::string("DATE"), today);
+    if (seven) {
+        // 7.0 files are UTF-8 by definition: no CHAR line, and no FORM under GEDC.
+        header->addSubfield(std::string("GEDC"), std::nullopt)
+            ->addSubfield(std::string("VERS"), std::string("7.0"));
+        header->addSubfield(std::string("SOUR"), std::string("Kinloom"));
+        header->addSubfield(std::string("SUBM"), submLabel);
+    } else {
+        header->addSubfield(std::string("SOUR"), std::string("Kinloom"));
+        header->addSubfield(std::string("SUBM"), submLabel);
+        FieldPtr gedc = header->addSubfield(std::string("GEDC"), std::string());
+        gedc->addSubfield(std::string("VERS"), std::string("5.5"));
+        gedc->addSubfield(std::string("FORM"), std::string("LINEAGE-LINKED"));
+        header->addSubfield(std::string("CHAR"), std::string("ASCII"));
+    }
     FieldPtr indi = addRecord(std::string("INDI"), std::string("@INDI_1@"));
     indi->addSubfield(std::string("NAME"), std::string("given name /surname/"));
     addRecord(std::string("TRLR"), std::string());

@@ -106,22 +106,29 @@ FieldPtr NoteViewerController::selectedItem() const {
 }
 
 int NoteViewerController::numberOfChildrenOfItem(OutlineView&, const OutlineItem& item) {
-    return panels::numberOfLinesUnder(events, item, "NOTE");
+    return panels::numberOfLinesUnder(events, item, isNote);
 }
 
 OutlineItem NoteViewerController::child(OutlineView&, int index, const OutlineItem& item) {
-    return panels::lineUnder(events, index, item, "NOTE");
+    return panels::lineUnder(events, index, item, isNote);
 }
 
 bool NoteViewerController::isItemExpandable(OutlineView&, const OutlineItem& item) {
-    return panels::hasLinesUnder(item, "NOTE");
+    return panels::hasLinesUnder(item, isNote);
 }
 
 ObjectValue NoteViewerController::objectValueForTableColumn(OutlineView&, const TableColumn&,
                                                             const OutlineItem& item) {
     if (!item) return "";
     const FieldPtr line = fieldOf(item);
-    if (isNote(*line)) return line->fieldValue();
+    if (isNote(*line)) {
+        // A pointer shows its label, a note its first line; 7.0's "@@" reads as one "@".
+        const std::string& value = line->fieldValue();
+        GCFile* store = shown_.store();
+        if (store && store->isGedcom7() && line->fieldType() == "NOTE" && value.starts_with("@@"))
+            return value.substr(1);
+        return value;
+    }
     return KinloomUtil::sharedUtil().eventStringFromGEDCOM(line->fieldType()).value_or("");
 }
 
@@ -143,17 +150,13 @@ void NoteViewerController::showNote(const FieldPtr& note, bool record) {
 void NoteViewerController::selectionDidChange(OutlineView&) {
     const FieldPtr item = selectedItem();
     currentItem_ = item;
-    if (item && isNote(*item)) {
-        FieldPtr note = item;
-        bool record = false;
-        if (item->fieldValue().starts_with("@")) {
-            GCFile* store = shown_.store();
-            note = store ? store->recordWithLabel(item->fieldValue()) : nullptr;
-            // Only a NOTE record is edited as a note; a label of another record shows nothing.
-            if (note && !edit::isNoteRecord(*note)) note = nullptr;
-            record = true;
-        }
-        showNote(note, record);
+    GCFile* store = shown_.store();
+    if (item && isNote(*item) && store) {
+        // Only a note record is edited as a note; a label of another record shows nothing.
+        if (edit::isNotePointer(*store, *item))
+            showNote(edit::noteRecordOf(*store, *item), true);
+        else
+            showNote(item, false);
     } else {
         showNote(nullptr, false);
     }

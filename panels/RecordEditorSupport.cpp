@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "Controls.h"
 #include "PanelHub.h"
@@ -70,6 +71,35 @@ std::shared_ptr<void> lineUnder(const std::vector<FieldPtr>& rows, int index,
 
 bool hasLinesUnder(const std::shared_ptr<void>& item, std::string_view tag) {
     return item && fieldOf(item)->subfieldWithType(tag) != nullptr;
+}
+
+namespace {
+std::vector<FieldPtr> linesPassing(const std::shared_ptr<void>& item, LineTest test) {
+    std::vector<FieldPtr> lines;
+    for (const FieldPtr& line : fieldOf(item)->subfields())
+        if (test(*line)) lines.push_back(line);
+    return lines;
+}
+}  // namespace
+
+int numberOfLinesUnder(const std::vector<FieldPtr>& rows, const std::shared_ptr<void>& item,
+                       LineTest test) {
+    if (!item) return static_cast<int>(rows.size());
+    return static_cast<int>(linesPassing(item, test).size());
+}
+
+std::shared_ptr<void> lineUnder(const std::vector<FieldPtr>& rows, int index,
+                                const std::shared_ptr<void>& item, LineTest test) {
+    if (index < 0) return nullptr;
+    if (!item) return index < static_cast<int>(rows.size()) ? rows[index] : nullptr;
+    const auto lines = linesPassing(item, test);
+    return index < static_cast<int>(lines.size()) ? lines[index] : nullptr;
+}
+
+bool hasLinesUnder(const std::shared_ptr<void>& item, LineTest test) {
+    if (!item) return false;
+    const auto& lines = fieldOf(item)->subfields();
+    return std::any_of(lines.begin(), lines.end(), [test](const FieldPtr& l) { return test(*l); });
 }
 
 FieldPtr parentInOutline(OutlineView& outline, int row, const FieldPtr& top) {

@@ -52,6 +52,13 @@ int numberOfLinesUnder(const std::vector<FieldPtr>& rows, const std::shared_ptr<
 std::shared_ptr<void> lineUnder(const std::vector<FieldPtr>& rows, int index,
                                 const std::shared_ptr<void>& item, std::string_view tag);
 bool hasLinesUnder(const std::shared_ptr<void>& item, std::string_view tag);
+// The same for the lines that pass a test (notes are NOTE and SNOTE lines).
+using LineTest = bool (*)(const GCField&);
+int numberOfLinesUnder(const std::vector<FieldPtr>& rows, const std::shared_ptr<void>& item,
+                       LineTest test);
+std::shared_ptr<void> lineUnder(const std::vector<FieldPtr>& rows, int index,
+                                const std::shared_ptr<void>& item, LineTest test);
+bool hasLinesUnder(const std::shared_ptr<void>& item, LineTest test);
 
 // The line that the line of `row` sits under, as the outline shows it: the nearest row above
 // with a lower level, or `top` for a row at the top level.

@@ -145,23 +145,38 @@ FieldPtr eventViewerController::eventAt(int row) const {
     return record->eventAtIndex(row);
 }
 
+FieldPtr eventViewerController::noLineAt(int row) const {
+    const FieldPtr& record = shown_.record();
+    if (!record || row < record->numEvents()) return nullptr;
+    const auto lines = record->subfieldsWithType("NO");
+    const size_t index = static_cast<size_t>(row - record->numEvents());
+    return index < lines.size() ? lines[index] : nullptr;
+}
+
 int eventViewerController::numberOfRowsInTableView(TableView&) {
-    return shown_.record() ? shown_.record()->numEvents() : 0;
+    const FieldPtr& record = shown_.record();
+    if (!record) return 0;
+    return record->numEvents() + static_cast<int>(record->subfieldsWithType("NO").size());
 }
 
 ObjectValue eventViewerController::objectValueForTableColumn(TableView&, const TableColumn& column,
                                                              int row) {
+    const std::string& id = column.identifier();
+    if (const FieldPtr no = noLineAt(row)) {
+        if (id == "eventName") {
+            const auto name = KinloomUtil::sharedUtil().eventStringFromGEDCOM(no->fieldValue());
+            return "No " + name.value_or(no->fieldValue());
+        }
+        return id == "eventDate" ? edit::eventDateText(*no, true) : "";
+    }
     const FieldPtr event = eventAt(row);
     if (!event) return "";
-    const std::string& id = column.identifier();
     if (id == "eventName") {
         if (event->fieldType() == "EVEN")
             return event->valueOfSubfieldWithType("TYPE").value_or("unknown");
         return KinloomUtil::sharedUtil().eventStringFromGEDCOM(event->fieldType()).value_or("");
     }
-    if (id == "eventDate") {
-        return dateAsWritten(event->valueOfSubfieldWithType("DATE").value_or(""));
-    }
+    if (id == "eventDate") return edit::eventDateText(*event, true);
     if (id == "eventPlace") return event->valueOfSubfieldWithType("PLAC").value_or("");
     return "";
 }
@@ -171,12 +186,13 @@ std::optional<std::string> eventViewerController::editValueForTableColumn(TableV
                                                                           int row) {
     const FieldPtr event = eventAt(row);
     if (!event || column.identifier() != "eventDate") return std::nullopt;
-    return event->valueOfSubfieldWithType("DATE").value_or("");
+    return edit::eventDateText(*event, false);
 }
 
 bool eventViewerController::shouldEditTableColumn(TableView&, const TableColumn& column, int row) {
-    if (column.identifier() != "eventName") return true;
     const FieldPtr event = eventAt(row);
+    if (!event) return false;
+    if (column.identifier() != "eventName") return true;
     return event && event->fieldType() == "EVEN";
 }
 

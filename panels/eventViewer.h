@@ -71,6 +71,9 @@ public:
 private:
     void initNib();
     FieldPtr eventAt(int row) const;
+    // The rows after the events: 7.0's NO lines (an event that did not happen), shown and kept,
+    // never edited here.
+    FieldPtr noLineAt(int row) const;
     void showSource();
     void closeAddEventSheet();
 

@@ -21,7 +21,7 @@ QImage canvas() {
     return image;
 }
 
-// A filled disc with a symbol in white, the style of all three sex images.
+// A filled disc with a symbol in white, the style of all the sex images.
 QImage disc(const QColor& colour, const std::function<void(QPainter&)>& symbol) {
     QImage image = canvas();
     QPainter p(&image);
@@ -64,6 +64,14 @@ QImage questionMark() {
     });
 }
 
+// 7.0's SEX X: neither male nor female, and known to be so (unlike the question mark).
+QImage otherSex() {
+    return disc(QColor(128, 96, 176), [](QPainter& p) {
+        p.drawLine(QPointF(5.2, 5.2), QPointF(10.8, 10.8));
+        p.drawLine(QPointF(10.8, 5.2), QPointF(5.2, 10.8));
+    });
+}
+
 QImage triangle(bool up) {
     QImage image = canvas();
     QPainter p(&image);
@@ -83,6 +91,7 @@ QImage drawNamed(const std::string& name) {
     if (name == "male") return male();
     if (name == "female") return female();
     if (name == "questionMark") return questionMark();
+    if (name == "otherSex") return otherSex();
     if (name == "sortAscending") return triangle(true);
     if (name == "sortDescending") return triangle(false);
     return {};

@@ -13,6 +13,9 @@ constexpr const char* kTitleKey = "htmlTitle";
 constexpr const char* kTimestampKey = "htmlIncludeTimestamp";
 constexpr const char* kEmailKey = "htmlEmailAddress";
 constexpr const char* kHideLivingKey = "htmlHideLiving";
+constexpr const char* kNewDocumentVersionKey = "newDocumentVersion";
+constexpr const char* kGedcom55 = "GEDCOM 5.5";
+constexpr const char* kGedcom70 = "GEDCOM 7.0";
 
 }  // namespace
 
@@ -31,6 +34,11 @@ void PrefsController::initNib() {
     auto* form = new QFormLayout(panel);
     form->setContentsMargins(16, 16, 16, 16);
 
+    newDocumentVersionMenu = new PopUpButton(panel);
+    newDocumentVersionMenu->setObjectName("newDocumentVersionMenu");
+    newDocumentVersionMenu->addItemsWithTitles({kGedcom55, kGedcom70});
+    form->addRow("New documents:", newDocumentVersionMenu);
+
     htmlTitleText = new TextField(panel);
     htmlTitleText->setObjectName("htmlTitleText");
     htmlTitleText->setMinimumWidth(260);
@@ -48,6 +56,7 @@ void PrefsController::initNib() {
     htmlHideLivingSwitch->setObjectName("htmlHideLivingSwitch");
     form->addRow("", htmlHideLivingSwitch);
 
+    newDocumentVersionMenu->setAction([this] { handleChangeNewDocumentVersion(); });
     // editingFinished comes with Return and with leaving the field.
     QObject::connect(htmlTitleText, &QLineEdit::editingFinished, panel,
                      [this] { handleHtmlChangeTitle(); });
@@ -59,6 +68,7 @@ void PrefsController::initNib() {
     QObject::connect(htmlHideLivingSwitch, &QCheckBox::clicked, panel,
                      [this] { handleHtmlChangeHideLiving(); });
 
+    panel->setTabOrder(newDocumentVersionMenu, htmlTitleText);
     panel->setTabOrder(htmlTitleText, htmlTimestampSwitch);
     panel->setTabOrder(htmlTimestampSwitch, htmlEmailText);
     panel->setTabOrder(htmlEmailText, htmlHideLivingSwitch);
@@ -71,7 +81,17 @@ void PrefsController::showPrefs() {
     htmlEmailText->setStringValue(defaults.stringForKey(kEmailKey).value_or(""));
     htmlTimestampSwitch->setChecked(defaults.boolForKey(kTimestampKey));
     htmlHideLivingSwitch->setChecked(defaults.boolForKey(kHideLivingKey));
+    newDocumentVersionMenu->selectItemWithTitle(newDocumentsInGedcom7() ? kGedcom70 : kGedcom55);
     panel->makeKeyAndOrderFront();
+}
+
+bool PrefsController::newDocumentsInGedcom7() {
+    return UserDefaults::standardUserDefaults().stringForKey(kNewDocumentVersionKey) == kGedcom70;
+}
+
+void PrefsController::handleChangeNewDocumentVersion() {
+    UserDefaults::standardUserDefaults().setString(kNewDocumentVersionKey,
+                                                   newDocumentVersionMenu->titleOfSelectedItem());
 }
 
 // Leaving a field that was not edited stores nothing, so a registered default stays a default.

@@ -1,11 +1,12 @@
 #pragma once
-// The preferences panel "Prefs": the web export's title, timestamp switch, contact address and
-// whether people who may be living are kept off the pages.
+// The preferences panel "Prefs": the GEDCOM version of new documents, the web export's title,
+// timestamp switch, contact address and whether people who may be living are kept off the pages.
 // Every control stores its value the moment it is changed (no OK or Cancel); the next export
 // reads it. A text field's change counts when the user presses Return or leaves the field.
 
 class QCheckBox;
 class FloatingPanel;
+class PopUpButton;
 class TextField;
 
 class PrefsController {
@@ -16,6 +17,10 @@ public:
     // Fills the controls from the stored settings and brings the panel to the front.
     void showPrefs();
 
+    // Whether "New documents:" says "GEDCOM 7.0" (the default is "GEDCOM 5.5").
+    static bool newDocumentsInGedcom7();
+    void handleChangeNewDocumentVersion();
+
     void handleHtmlChangeTitle();
     void handleHtmlChangeEmail();
     // Inverts the stored value; the switch was set from it when the panel was shown, so each
@@ -24,6 +29,7 @@ public:
     // Inverts the stored "htmlHideLiving" the same way.
     void handleHtmlChangeHideLiving();
 
+    PopUpButton* newDocumentVersionMenu = nullptr;
     TextField* htmlEmailText = nullptr;
     QCheckBox* htmlTimestampSwitch = nullptr;
     TextField* htmlTitleText = nullptr;

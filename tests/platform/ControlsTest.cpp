@@ -49,7 +49,8 @@ TEST(ProgressIndicatorTest, MapsItsRangeOntoTheBar) {
 }
 
 TEST(ImageTest, NamedImagesAndScaling) {
-    for (const char* name : {"male", "female", "questionMark", "sortAscending", "sortDescending"}) {
+    for (const char* name :
+         {"male", "female", "questionMark", "otherSex", "sortAscending", "sortDescending"}) {
         Image image = Image::imageNamed(name);
         EXPECT_FALSE(image.isNull()) << name;
         EXPECT_EQ(image.name(), name);
