@@ -10,29 +10,13 @@
 
 #include "DocumentOpen.h"
 #include "GCFile.h"
+#include "Gedcom7Trees.h"
 #include "HeaderCharset.h"
 #include "TestSupport.h"
 
 namespace {
 
-// A record as a tree whose sibling lines are in a fixed order: the order opening gives aside.
-std::string canonical(const GCField& field) {
-    std::vector<std::string> children;
-    for (const FieldPtr& child : field.subfields()) children.push_back(canonical(*child));
-    std::sort(children.begin(), children.end());
-    std::string out =
-        std::to_string(field.level()) + " " + field.fieldValue() + " " + field.fieldType() + "\n";
-    for (const std::string& child : children) out += "  " + child;
-    return out;
-}
-
-std::vector<std::string> canonicalRecords(GCFile& store) {
-    std::vector<std::string> records;
-    for (int i = 0; i < store.numRecords(); ++i)
-        records.push_back(canonical(*store.recordAtIndex(i)));
-    std::sort(records.begin(), records.end());
-    return records;
-}
+using gedcom7trees::canonicalRecords;
 
 std::string saved(const std::string& bytes, const std::filesystem::path& dir) {
     const std::string in = (dir / "in.ged").string();
