@@ -326,6 +326,8 @@ inline std::vector<std::string> nonStandardLines(std::string_view text) {
     const std::string unchecked = "?";
     std::vector<std::string> problems;
     std::vector<std::string> open;  // the structure of the open line at each level
+    int previousLevel = -1;
+    bool previousWasCont = false;
     int number = 0;
     for (std::string_view raw : textLines(text)) {
         ++number;
@@ -333,6 +335,7 @@ inline std::vector<std::string> nonStandardLines(std::string_view text) {
         const auto line = parseLine(raw);
         if (!line || static_cast<size_t>(line->level) > open.size()) {
             problems.push_back(at + "not a line of this place");
+            previousLevel = -1;
             continue;
         }
         open.resize(static_cast<size_t>(line->level));
@@ -344,10 +347,18 @@ inline std::vector<std::string> nonStandardLines(std::string_view text) {
             continue;
         }
         if (line->tag == "CONT" && !open.empty()) {
-            if (parent == "CONT") problems.push_back(at + "CONT under CONT");
+            // A continuation comes right after the line it continues or after another one.
+            const bool follows = previousLevel == line->level - 1 ||
+                                 (previousLevel == line->level && previousWasCont);
+            if (parent == "CONT" || !follows)
+                problems.push_back(at + "CONT away from the line it continues");
             open.push_back("CONT");
+            previousLevel = line->level;
+            previousWasCont = true;
             continue;
         }
+        previousLevel = line->level;
+        previousWasCont = false;
         const auto found = table.find({parent, line->tag});
         if (found == table.end()) {
             problems.push_back(at + line->tag + " is no substructure of " +

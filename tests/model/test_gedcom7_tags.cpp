@@ -97,6 +97,8 @@ TEST(Gedcom7Tags, TheStructureCheckFindsLinesOutOfPlace) {
         {"0 INDI\n1 CHAN today\n2 DATE 1 JAN 2000\n", 1},
         {"0 INDI\n1 NOTE @home\n", 1},  // a text starting with @ is written @@
         {"0 INDI\n1 NOTE a\n2 CONT b\n3 CONT c\n", 1},
+        {"0 @N1@ SNOTE a\n1 CONT b\n1 CONT\n1 CHAN\n2 DATE 1 JAN 2000\n", 0},
+        {"0 @N1@ SNOTE a\n1 CHAN\n2 DATE 1 JAN 2000\n1 CONT b\n", 1},  // b is no longer a's
         {"0 INDI\n2 NAME A /B/\n", 1},
         {"0 INDI\n1 @X1@ NAME A /B/\n", 1},
     };
