@@ -269,12 +269,18 @@ namespace {
 // The event order as a key computed once per field: dated fields by day (unreadable dates after
 // readable ones, all equal), then undated fields by tag.
 struct EventKey {
-    int group;  // 0 readable date, 1 unreadable date, 2 no date
+    // -1 a line continuing the field's own text, 0 readable date, 1 unreadable date, 2 no date
+    int group;
     CalendarDate date;
     const std::string* tag;
 
     explicit EventKey(const GCField& f) : group(2), date(), tag(&f.fieldType()) {
-        if (auto d = f.subfieldWithType("DATE")) {
+        // CONT and CONC lines are the text of the line they follow, not events: they stay right
+        // after it, in their order, or the text would change (CONC and CONT grouped apart) and
+        // other programs would no longer see them as its text.
+        if (*tag == "CONT" || *tag == "CONC") {
+            group = -1;
+        } else if (auto d = f.subfieldWithType("DATE")) {
             auto read = dateWithNaturalLanguageString(d->fieldValue());
             group = read ? 0 : 1;
             if (read) date = *read;
@@ -286,8 +292,8 @@ struct EventKey {
             return group < o.group ? -1 : 1;
         }
         if (group == 0) return date < o.date ? -1 : (o.date < date ? 1 : 0);
-        if (group == 1) return 0;
-        return compareText(*tag, *o.tag);
+        if (group == 2) return compareText(*tag, *o.tag);
+        return 0;
     }
 };
 }  // namespace

@@ -80,6 +80,7 @@ public:
     void sortEvents();
     // The lines in the order sortEvents gives them, leaving them as they are.
     static std::vector<FieldPtr> inEventOrder(std::vector<FieldPtr> lines);
+    // The event order; a CONT or CONC line, the text of the line it follows, comes first.
     int eventCompare(const GCField& other) const;
 
     int compareAuthor(const GCField& other) const;

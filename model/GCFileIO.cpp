@@ -49,9 +49,18 @@ private:
         ++depth_;
     }
 
+    // Whether the header's GEDC.VERS line read so far names GEDCOM 7.
+    bool isGedcom7Line(size_t parentDepth, std::string_view tag) const {
+        return parentDepth == 1 && depth_ >= 2 && tag == "VERS" &&
+               open_[0].field->fieldType() == "HEAD" && open_[1].field->fieldType() == "GEDC";
+    }
+
     GCFile& store_;
     std::vector<OpenLine> open_;
     size_t depth_ = 0;  // entries of open_ in use
+    // GEDCOM 7 puts exactly one space before a payload, so the spaces a payload begins with are
+    // its own (an indented CONT line); older files may put several, which are skipped.
+    bool gedcom7_ = false;
 };
 
 void LineReader::read(std::string_view text) {
@@ -65,10 +74,15 @@ void LineReader::read(std::string_view text) {
         const auto tokens = splitGedcomLine(line);
         if (!tokens) continue;  // a blank line or a single token
         const std::string_view second = tokens->tag;
-        std::optional<std::string_view> rest;
-        if (tokens->restStart < line.size()) rest = line.substr(tokens->restStart);
-
         std::int64_t level = parseGedcomLevel(tokens->level);
+        // A record's rest is its tag (after its label), read as before.
+        std::optional<std::string_view> rest;
+        if (gedcom7_ && level != 0 && tokens->tagEnd + 1 < line.size() &&
+            line[tokens->tagEnd] == ' ')
+            rest = line.substr(tokens->tagEnd + 1);
+        else if (tokens->restStart < line.size())
+            rest = line.substr(tokens->restStart);
+
         if (level == 0) {
             closeFrom(0);
             FieldPtr record = rest ? store_.addRecord(std::string(*rest), std::string(second))
@@ -81,6 +95,12 @@ void LineReader::read(std::string_view text) {
             level <= 1 ? 0 : static_cast<size_t>(std::min<std::int64_t>(level - 1, INT64_MAX / 4));
         if (parentDepth >= depth_) continue;  // too deep for the current record
         closeFrom(parentDepth + 1);
+        if (rest && isGedcom7Line(parentDepth, second)) {
+            std::string_view version = *rest;
+            while (!version.empty() && (version.back() == ' ' || version.back() == '\t'))
+                version.remove_suffix(1);
+            gedcom7_ = isGedcom7Version(version);
+        }
         OpenLine& parent = open_[parentDepth];
         auto field = makePooled<GCField>(parent.field->level() + 1, OptText(std::in_place, second),
                                          rest ? OptText(std::in_place, *rest) : std::nullopt);

@@ -10,29 +10,14 @@
 
 #include "DocumentOpen.h"
 #include "GCFile.h"
+#include "Gedcom7Trees.h"
 #include "HeaderCharset.h"
+#include "INDI.h"
 #include "TestSupport.h"
 
 namespace {
 
-// A record as a tree whose sibling lines are in a fixed order: the order opening gives aside.
-std::string canonical(const GCField& field) {
-    std::vector<std::string> children;
-    for (const FieldPtr& child : field.subfields()) children.push_back(canonical(*child));
-    std::sort(children.begin(), children.end());
-    std::string out =
-        std::to_string(field.level()) + " " + field.fieldValue() + " " + field.fieldType() + "\n";
-    for (const std::string& child : children) out += "  " + child;
-    return out;
-}
-
-std::vector<std::string> canonicalRecords(GCFile& store) {
-    std::vector<std::string> records;
-    for (int i = 0; i < store.numRecords(); ++i)
-        records.push_back(canonical(*store.recordAtIndex(i)));
-    std::sort(records.begin(), records.end());
-    return records;
-}
+using gedcom7trees::canonicalRecords;
 
 std::string saved(const std::string& bytes, const std::filesystem::path& dir) {
     const std::string in = (dir / "in.ged").string();
@@ -108,6 +93,28 @@ TEST(Gedcom7, RecordsWithoutLabelsAndEveryOtherLineAreWrittenBack) {
     const std::string old = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 INDI\n1 NAME Ann /Smith/\n0 TRLR\n";
     EXPECT_EQ(saved(old, dir.path()),
               "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 INDI INDI\n1 NAME Ann /Smith/\n0 TRLR\n");
+}
+
+TEST(Gedcom7, APayloadKeepsTheSpacesItBeginsWith) {
+    testsupport::TempDir dir;
+    // 7 separates a payload by one space; the rest is the payload's own (an indented line).
+    const std::string seven =
+        "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@  INDI\n1 NAME Ann /Smith/\n1 NOTE   three spaces\n"
+        "2 CONT\n2 CONT     four spaces\n2 CONT \xe3\x80\x80ideographic space\n0 TRLR\n";
+    auto store = testsupport::storeFromText(seven);
+    ASSERT_TRUE(store->indiWithLabel("@I1@"));
+    const FieldPtr note = store->indiWithLabel("@I1@")->subfieldWithType("NOTE");
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->textValue(),
+              "  three spaces\n\n    four spaces\n\xe3\x80\x80ideographic space");
+    EXPECT_EQ(saved(seven, dir.path()),
+              "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME Ann /Smith/\n"
+              "1 NOTE   three spaces\n2 CONT\n2 CONT     four spaces\n"
+              "2 CONT \xe3\x80\x80ideographic space\n0 TRLR\n");
+    // Older files may separate by several spaces, which are no part of the value.
+    auto old = testsupport::storeFromText(
+        "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n1 NOTE   three spaces\n0 TRLR\n");
+    EXPECT_EQ(old->indiWithLabel("@I1@")->valueOfSubfieldWithType("NOTE"), "three spaces");
 }
 
 TEST(Gedcom7, TheFormatsOwnTestFilesComeBackAsTheSameTrees) {

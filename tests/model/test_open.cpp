@@ -24,8 +24,38 @@ TEST(DocumentOrder, PeopleFirstThenChildrenThenLines) {
               "0 @F@ FAM\n1 MARR\n2 DATE 1849\n1 CHIL @K1@\n1 CHIL @K2@\n1 HUSB @H@\n1 WIFE @W@\n");
     EXPECT_EQ(store->sourceAtIndex(0)->dataForFile(), "0 @S1@ SOUR\n1 AUTH A\n1 TITL T\n");
     EXPECT_EQ(store->otherAtIndex(0)->dataForFile(),
-              "0 @N1@ NOTE\n1 CHAN\n2 DATE 1 JAN 2000\n1 CONT b\n");
+              "0 @N1@ NOTE\n1 CONT b\n1 CHAN\n2 DATE 1 JAN 2000\n");
     EXPECT_FALSE(store->needSave());
+}
+
+// A record's CONT and CONC lines are its own text: put in order, the text stays the same and
+// right after the record's line, however its lines are dated or tagged.
+TEST(DocumentOrder, ARecordsTextStaysRightAfterIt) {
+    const char* cases[] = {
+        "0 @N1@ NOTE Ab\n1 CONC c\n1 CONT de\n1 CONC f\n1 SOUR @S1@\n1 CHAN\n2 DATE 1 JAN 2000\n",
+        "0 @N1@ SNOTE a\n1 CONT b\n1 CONT\n1 LANG en\n1 CREA\n2 DATE 1 JAN 1999\n1 CHAN\n"
+        "2 DATE 1 JAN 2000\n",
+        "0 @N1@ NOTE a\n1 CHAN\n2 DATE 1 JAN 2000\n1 CONT b\n1 ABBR x\n1 CONC c\n",
+    };
+    for (const char* text : cases) {
+        auto store = GCFile::emptyStore();
+        store->loadText(text);
+        const FieldPtr note = store->otherAtIndex(0);
+        const std::string before = note->textValue();
+        putInDocumentOrder(*store);
+        EXPECT_EQ(note->textValue(), before) << text;
+        size_t continuations = 0;
+        while (continuations < static_cast<size_t>(note->numSubfields()) &&
+               (note->subfieldAtIndex(static_cast<int>(continuations))->fieldType() == "CONT" ||
+                note->subfieldAtIndex(static_cast<int>(continuations))->fieldType() == "CONC"))
+            ++continuations;
+        EXPECT_EQ(continuations,
+                  note->subfieldsWithType("CONT").size() + note->subfieldsWithType("CONC").size())
+            << note->dataForFile();
+        EXPECT_EQ(note->subfieldAtIndex(static_cast<int>(continuations))->fieldType(),
+                  std::string(text).find("CREA") != std::string::npos ? "CREA" : "CHAN")
+            << note->dataForFile();
+    }
 }
 
 TEST(DocumentOrder, UnreadableFileIsNotAnEmptyDocument) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "DocumentOpen.h"
 #include "GCFile.h"
 #include "TestSupport.h"
 
@@ -120,6 +121,21 @@ TEST(Samples, SavedUnchangedGiveBackTheSameRecordsLinesAndBytes) {
         ASSERT_EQ(got.size(), want.size());
         for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << "record " << i;
         EXPECT_EQ(e1, e2);
+    }
+}
+
+// Opening puts every record's lines in order; the text of a note record (its CONC and CONT lines,
+// which one sample mixes) must read the same afterwards.
+TEST(Samples, OpeningKeepsEveryRecordsText) {
+    if (sampleFiles().empty()) GTEST_SKIP() << "no sample folder";
+    for (const auto& path : sampleFiles()) {
+        GCFile asRead(path.string());
+        auto opened = openAsDocument(path.string());
+        ASSERT_TRUE(opened) << path;
+        ASSERT_EQ(opened->numRecords(), asRead.numRecords()) << path;
+        for (int i = 0; i < asRead.numRecords(); ++i)
+            ASSERT_EQ(opened->recordAtIndex(i)->textValue(), asRead.recordAtIndex(i)->textValue())
+                << path << " record " << asRead.recordAtIndex(i)->fieldValue();
     }
 }
 
