@@ -21,33 +21,38 @@ struct ParentGraph {
     }
 };
 
-// Parents from either side of a link: a family's CHIL lines and a person's FAMC lines.
+// Parents from either side of a link: a family's CHIL lines and a person's FAMC lines. A parent
+// named twice is kept twice; it changes nothing in the components.
 ParentGraph parentGraph(const Context& c) {
     const size_t n = c.people.size();
-    std::vector<std::pair<int, int>> edges;  // child, parent
-    auto addFamily = [&](int child, const Family& f) {
-        for (int parent : {f.husband, f.wife})
-            if (parent >= 0) edges.emplace_back(child, parent);
-    };
-    for (const Family& f : c.families)
-        for (int child : f.children) addFamily(child, f);
-    for (size_t p = 0; p < n; ++p)
-        for (int i = c.people[p].firstLink; i < c.people[p].endLink; ++i)
-            if (const Link& link = c.links[static_cast<size_t>(i)];
-                link.line->fieldType() == "FAMC")
-                addFamily(static_cast<int>(p), c.families[static_cast<size_t>(link.target)]);
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     ParentGraph g;
     g.first.assign(n + 1, 0);
     g.selfLoop.assign(n, false);
-    for (const auto& [child, parent] : edges) {
+    // Two passes over the same links: count each person's parents, then place them.
+    auto eachEdge = [&](auto&& edge) {
+        for (const Family& f : c.families)
+            for (int child : f.children)
+                for (int parent : {f.husband, f.wife})
+                    if (parent >= 0) edge(child, parent);
+        for (size_t p = 0; p < n; ++p)
+            for (int i = c.people[p].firstLink; i < c.people[p].endLink; ++i)
+                if (const Link& link = c.links[static_cast<size_t>(i)];
+                    is(*link.line, Tags::get().FAMC)) {
+                    const Family& f = c.families[static_cast<size_t>(link.target)];
+                    for (int parent : {f.husband, f.wife})
+                        if (parent >= 0) edge(static_cast<int>(p), parent);
+                }
+    };
+    eachEdge([&](int child, int parent) {
         ++g.first[static_cast<size_t>(child) + 1];
         if (child == parent) g.selfLoop[static_cast<size_t>(child)] = true;
-    }
+    });
     for (size_t p = 0; p < n; ++p) g.first[p + 1] += g.first[p];
-    g.parents.reserve(edges.size());
-    for (const auto& edge : edges) g.parents.push_back(edge.second);
+    g.parents.resize(static_cast<size_t>(g.first[n]));
+    std::vector<int> next(g.first.begin(), g.first.end() - 1);
+    eachEdge([&](int child, int parent) {
+        g.parents[static_cast<size_t>(next[static_cast<size_t>(child)]++)] = parent;
+    });
     return g;
 }
 

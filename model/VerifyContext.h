@@ -53,6 +53,16 @@ struct Family {
     int firstLink = 0, endLink = 0;
 };
 
+// The tags the rules read, interned once, so that a line's tag compares by address.
+struct Tags {
+    const std::string *BIRT, *DEAT, *BURI, *CREM, *BAPM, *CHR, *SEX, *FAMS, *FAMC, *HUSB, *WIFE,
+        *CHIL, *MARR, *DATE, *CONT, *CONC;
+    static const Tags& get();
+};
+inline bool is(const GCField& line, const std::string* tag) {
+    return &line.fieldType() == tag;
+}
+
 // A family link line and the record it names (a family for FAMS and FAMC, else a person).
 struct Link {
     const GCField* line;
@@ -116,7 +126,12 @@ private:
     // Reads the DATE lines under a record's line into event (when given); reports the unreadable.
     void readDates(const GCField& line, Event* event, const FieldPtr& record);
 
-    std::unordered_map<std::string_view, RecordRef> labels_;
+    // Labels are short: held in the map's own nodes, a lookup reads no record.
+    struct LabelHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, RecordRef, LabelHash, std::equal_to<>> labels_;
 };
 
 void checkDates(Context& context);     // each person's own events

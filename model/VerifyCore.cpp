@@ -97,6 +97,16 @@ const std::string& VerifyFinding::label() const {
 
 namespace verifying {
 
+const Tags& Tags::get() {
+    static const Tags tags = [] {
+        auto t = [](std::string_view tag) { return internTag(tag); };
+        return Tags{t("BIRT"), t("DEAT"), t("BURI"), t("CREM"), t("BAPM"), t("CHR"),
+                    t("SEX"),  t("FAMS"), t("FAMC"), t("HUSB"), t("WIFE"), t("CHIL"),
+                    t("MARR"), t("DATE"), t("CONT"), t("CONC")};
+    }();
+    return tags;
+}
+
 Context::Context(const GCFile& s, const VerifyOptions& o)
     : store(s), options(o), limits(o.thresholds), today(dayNumber(o.today.value_or(todayDate()))) {
     const auto& indis = store.individuals();
@@ -123,7 +133,7 @@ Context::Context(const GCFile& s, const VerifyOptions& o)
 
 void Context::readDates(const GCField& line, Event* event, const FieldPtr& record) {
     for (const FieldPtr& sub : line.subfields()) {
-        if (sub->fieldType() != "DATE") continue;
+        if (!is(*sub, Tags::get().DATE)) continue;
         const std::string& text = sub->fieldValue();
         if (blank(text)) continue;
         if (auto iv = readDateInterval(text, limits.approximateYears)) {
@@ -161,29 +171,30 @@ void Context::readPerson(int index) {
     Person& person = people[static_cast<size_t>(index)];
     const FieldPtr record = *person.record;
     person.firstLink = static_cast<int>(links.size());
+    const Tags& t = Tags::get();
     for (const FieldPtr& line : record->subfields()) {
-        const std::string& tag = line->fieldType();
+        const std::string* tag = &line->fieldType();
         Event* event = nullptr;
-        if (tag == "BIRT") {
+        if (tag == t.BIRT) {
             event = &person.birth;
-        } else if (tag == "DEAT") {
+        } else if (tag == t.DEAT) {
             event = &person.death;
             person.deceased = true;
-        } else if (tag == "BURI") {
+        } else if (tag == t.BURI) {
             event = &person.burial;
             person.deceased = true;
-        } else if (tag == "CREM") {
+        } else if (tag == t.CREM) {
             person.deceased = true;
-        } else if (tag == "BAPM" || tag == "CHR") {
+        } else if (tag == t.BAPM || tag == t.CHR) {
             event = &person.baptism;
-        } else if (tag == "SEX") {
+        } else if (tag == t.SEX) {
             if (person.sex == '?') person.sex = sexOf(line->fieldValue());
-        } else if (tag == "FAMS" || tag == "FAMC") {
+        } else if (tag == t.FAMS || tag == t.FAMC) {
             const int family = linkTarget(*line, GCFile::Families, record, index);
             if (family >= 0) {
                 links.push_back(Link{line.get(), family});
                 person.linked = true;
-                person.spouse |= tag == "FAMS";
+                person.spouse |= tag == t.FAMS;
             }
         }
         if (line->numSubfields() > 0) readDates(*line, event, record);
@@ -195,26 +206,27 @@ void Context::readFamily(int index) {
     Family& family = families[static_cast<size_t>(index)];
     const FieldPtr record = *family.record;
     family.firstLink = static_cast<int>(links.size());
+    const Tags& t = Tags::get();
     for (const FieldPtr& line : record->subfields()) {
-        const std::string& tag = line->fieldType();
-        if (tag == "HUSB" || tag == "WIFE" || tag == "CHIL") {
+        const std::string* tag = &line->fieldType();
+        if (tag == t.HUSB || tag == t.WIFE || tag == t.CHIL) {
             const int person = linkTarget(*line, GCFile::Individuals, record, -1);
             if (person < 0) continue;
             links.push_back(Link{line.get(), person});
             Person& p = people[static_cast<size_t>(person)];
             p.linked = true;
-            if (tag == "CHIL") {
+            if (tag == t.CHIL) {
                 if (std::find(family.children.begin(), family.children.end(), person) ==
                     family.children.end())
                     family.children.push_back(person);
                 continue;
             }
             p.spouse = true;
-            int& partner = tag == "HUSB" ? family.husband : family.wife;
+            int& partner = tag == t.HUSB ? family.husband : family.wife;
             if (partner < 0) partner = person;
         }
         if (line->numSubfields() > 0)
-            readDates(*line, tag == "MARR" ? &family.marriage : nullptr, record);
+            readDates(*line, tag == t.MARR ? &family.marriage : nullptr, record);
     }
     family.endLink = static_cast<int>(links.size());
 }

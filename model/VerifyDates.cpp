@@ -118,25 +118,26 @@ void checkMarriage(Context& c, int index) {
         auto records = [&] {
             return std::vector<FieldPtr>{c.familyRecord(index), c.personRecord(spouse)};
         };
-        const std::string married =
-            "the marriage " + Context::dateText(f.marriage) + " of " + c.family(index);
+        auto married = [&] {
+            return "the marriage " + Context::dateText(f.marriage) + " of " + c.family(index);
+        };
         if (p.birth.known()) {
             if (before(f.marriage.when, p.birth.when)) {
                 if (c.on(VerifyRule::MarriageBeforeBirth))
                     c.report(VerifyRule::MarriageBeforeBirth, records(),
-                             married + " is before the birth of " + c.who(spouse) + ", " +
+                             married() + " is before the birth of " + c.who(spouse) + ", " +
                                  Context::dateText(p.birth));
             } else if (auto most = mostYears(p.birth.when, f.marriage.when);
                        most && *most < c.limits.minMarriageAge && c.on(VerifyRule::MarriageAge)) {
                 c.report(VerifyRule::MarriageAge, records(),
                          c.who(spouse) + ", born " + Context::dateText(p.birth) +
-                             ", was aged at most " + std::to_string(*most) + " at " + married);
+                             ", was aged at most " + std::to_string(*most) + " at " + married());
             }
         }
         if (p.death.known() && before(p.death.when, f.marriage.when) &&
             c.on(VerifyRule::MarriageAfterDeath))
             c.report(VerifyRule::MarriageAfterDeath, records(),
-                     married + " is after the death of " + c.who(spouse) + ", " +
+                     married() + " is after the death of " + c.who(spouse) + ", " +
                          Context::dateText(p.death));
     }
 }

@@ -8,9 +8,9 @@
 namespace verifying {
 namespace {
 
-bool hasLine(const GCField& record, std::string_view tag, std::string_view value) {
+bool hasLine(const GCField& record, const std::string* tag, std::string_view value) {
     for (const FieldPtr& line : record.subfields())
-        if (line->fieldType() == tag && line->fieldValue() == value) return true;
+        if (is(*line, tag) && line->fieldValue() == value) return true;
     return false;
 }
 
@@ -33,7 +33,7 @@ void checkPointers(Context& c, const FieldPtr& record, GCFile::ListKind kind, in
         for (auto it = line->subfields().rbegin(); it != line->subfields().rend(); ++it)
             stack.push_back(it->get());
         const std::string& value = line->fieldValue();
-        if (!isPointer(value) || line->fieldType() == "CONT" || line->fieldType() == "CONC")
+        if (!isPointer(value) || is(*line, Tags::get().CONT) || is(*line, Tags::get().CONC))
             continue;
         if (line->level() == 1 && (indi || fam) && isFamilyLink(line->fieldType())) continue;
         const std::string problem = c.recordNamed(value) ? "" : "names no record";
@@ -44,12 +44,13 @@ void checkPointers(Context& c, const FieldPtr& record, GCFile::ListKind kind, in
     }
 }
 
-// The same link made twice: reported once per value, at its first line, with the count.
-void checkDuplicates(Context& c, const FieldPtr& record, std::string_view tag,
-                     const std::string& who) {
+// The same link made twice: reported once per value, at its first line, with the count, under
+// the name `who` gives.
+template <class Who>
+void checkDuplicates(Context& c, const FieldPtr& record, const std::string* tag, Who&& who) {
     std::vector<std::pair<std::string_view, size_t>> values;  // value, place
     for (const FieldPtr& line : record->subfields())
-        if (line->fieldType() == tag) values.emplace_back(line->fieldValue(), values.size());
+        if (is(*line, tag)) values.emplace_back(line->fieldValue(), values.size());
     if (values.size() < 2) return;
     std::sort(values.begin(), values.end());
     std::vector<std::pair<size_t, std::pair<std::string_view, size_t>>> twice;  // place, value, n
@@ -60,7 +61,7 @@ void checkDuplicates(Context& c, const FieldPtr& record, std::string_view tag,
     std::sort(twice.begin(), twice.end());
     for (const auto& [place, what] : twice)
         c.report(VerifyRule::DuplicateLink, {record},
-                 who + " has " + std::string(tag) + " " + std::string(what.first) + " " +
+                 who() + " has " + *tag + " " + std::string(what.first) + " " +
                      std::to_string(what.second) + " times");
 }
 
@@ -77,6 +78,7 @@ bool firstOfItsKind(const Context& c, int first, int i) {
 }
 
 void checkPersonLinks(Context& c, int index) {
+    const Tags& t = Tags::get();
     const Person& p = c.people[static_cast<size_t>(index)];
     const FieldPtr record = c.personRecord(index);
     const std::string& label = record->fieldValue();
@@ -86,19 +88,20 @@ void checkPersonLinks(Context& c, int index) {
             const std::string& tag = line->fieldType();
             if (!firstOfItsKind(c, p.firstLink, i)) continue;  // a duplicate-link
             const FieldPtr fam = c.familyRecord(family);
-            if (tag == "FAMS" && !hasLine(*fam, "HUSB", label) && !hasLine(*fam, "WIFE", label))
+            if (&tag == t.FAMS && !hasLine(*fam, t.HUSB, label) && !hasLine(*fam, t.WIFE, label))
                 c.report(VerifyRule::OneWayLink, {record, fam},
                          c.who(index) + " has FAMS " + fam->fieldValue() + ", but " +
                              fam->fieldValue() + " names them neither as HUSB nor as WIFE");
-            if (tag == "FAMC" && !hasLine(*fam, "CHIL", label))
+            if (&tag == t.FAMC && !hasLine(*fam, t.CHIL, label))
                 c.report(VerifyRule::OneWayLink, {record, fam},
                          c.who(index) + " has FAMC " + fam->fieldValue() + ", but " +
                              fam->fieldValue() + " has no CHIL naming them");
         }
     }
     if (c.on(VerifyRule::DuplicateLink)) {
-        checkDuplicates(c, record, "FAMS", c.who(index));
-        checkDuplicates(c, record, "FAMC", c.who(index));
+        auto who = [&] { return c.who(index); };
+        checkDuplicates(c, record, t.FAMS, who);
+        checkDuplicates(c, record, t.FAMC, who);
     }
     if (p.sex == '?' && c.on(VerifyRule::UnknownSex)) {
         const auto sex = record->valueOfSubfieldWithType("SEX");
@@ -111,6 +114,7 @@ void checkPersonLinks(Context& c, int index) {
 }
 
 void checkFamilyLinks(Context& c, int index) {
+    const Tags& t = Tags::get();
     const Family& f = c.families[static_cast<size_t>(index)];
     const FieldPtr record = c.familyRecord(index);
     const std::string& label = record->fieldValue();
@@ -119,14 +123,14 @@ void checkFamilyLinks(Context& c, int index) {
             const auto [line, person] = c.links[static_cast<size_t>(i)];
             const std::string& tag = line->fieldType();
             const FieldPtr indi = c.personRecord(person);
-            const char* back = tag == "CHIL" ? "FAMC" : "FAMS";
+            const std::string* back = &tag == t.CHIL ? t.FAMC : t.FAMS;
             if (!hasLine(*indi, back, label) && firstOfItsKind(c, f.firstLink, i))
                 c.report(VerifyRule::OneWayLink, {record, indi},
                          label + " names " + c.who(person) + " as " + tag + ", but they have no " +
-                             back + " " + label);
+                             *back + " " + label);
         }
     }
-    if (c.on(VerifyRule::DuplicateLink)) checkDuplicates(c, record, "CHIL", label);
+    if (c.on(VerifyRule::DuplicateLink)) checkDuplicates(c, record, t.CHIL, [&] { return label; });
     auto partner = [&](int person, VerifyRule rule, char expected, const char* role) {
         if (person < 0 || !c.on(rule)) return;
         const char sex = c.people[static_cast<size_t>(person)].sex;
