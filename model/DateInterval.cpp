@@ -111,6 +111,8 @@ DateInterval DateInterval::hull(const DateInterval& other) const {
 }
 
 std::optional<DateInterval> readDateInterval(std::string_view text, int approximateYears) {
+    // A setting out of reason must not turn an interval inside out or overflow the day count.
+    approximateYears = std::clamp(approximateYears, 0, 1000);
     const Tokens tokens(text);
     size_t k = 0;
     if (k < tokens.size() && equalsWord(tokens[k].text, "@#dgregorian@")) ++k;

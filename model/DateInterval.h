@@ -45,5 +45,5 @@ struct DateInterval {
 
 // Reads the date reader's grammar, and the second date of a range (after AND or TO), which must
 // be a date too: "BET 1850 AND soon" is unreadable here. ABT, EST and CAL widen the date by
-// approximateYears on each side. Nothing for a text the reader cannot read.
+// approximateYears on each side (0 to 1,000). Nothing for a text the reader cannot read.
 std::optional<DateInterval> readDateInterval(std::string_view text, int approximateYears = 2);

@@ -68,6 +68,8 @@ TEST(DateInterval, ReadsEveryFormAsTheDaysItAllows) {
         EXPECT_EQ(readAs(text), expected) << '"' << text << '"';
     EXPECT_EQ(readAs("ABT 1850", 0), "1 JAN 1850 .. 31 DEC 1850");
     EXPECT_EQ(readAs("ABT 1850", 10), "1 JAN 1840 .. 31 DEC 1860");
+    EXPECT_EQ(readAs("ABT 1850", -5), "1 JAN 1850 .. 31 DEC 1850");
+    EXPECT_EQ(readAs("ABT 1850", 2000000000), "1 JAN 850 .. 31 DEC 2850");
 }
 
 // The interval reading reads every text the one-day reader reads, apart from a range's second
