@@ -71,6 +71,12 @@ bool blank(std::string_view s) {
     return std::all_of(s.begin(), s.end(), isNameSpace);
 }
 
+bool isPhraseOnly(std::string_view s) {
+    while (!s.empty() && isNameSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isNameSpace(s.back())) s.remove_suffix(1);
+    return s.size() >= 2 && s.front() == '(' && s.back() == ')';
+}
+
 }  // namespace
 
 std::string_view verifyRuleName(VerifyRule rule) {
@@ -135,7 +141,8 @@ void Context::readDates(const GCField& line, Event* event, const FieldPtr& recor
     for (const FieldPtr& sub : line.subfields()) {
         if (!is(*sub, Tags::get().DATE)) continue;
         const std::string& text = sub->fieldValue();
-        if (blank(text)) continue;
+        // A date phrase alone, "(stillborn)", is GEDCOM's way of saying there is no date to read.
+        if (blank(text) || isPhraseOnly(text)) continue;
         if (auto iv = readDateInterval(text, limits.approximateYears)) {
             if (event) event->add(*iv, text);
             continue;

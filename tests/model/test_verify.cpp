@@ -281,7 +281,7 @@ TEST(Verify, OwnAncestorOncePerLoop) {
 TEST(Verify, UnreadableDateReportedOnceAndSkipped) {
     const std::string text =
         "0 @M@ INDI\n1 NAME Mary /Test/\n1 SEX F\n1 BIRT\n2 DATE 1850?\n1 FAMS @F@\n"
-        "1 OCCU Weaver\n2 DATE BET 1870 AND soon\n1 EVEN\n2 DATE\n"
+        "1 OCCU Weaver\n2 DATE BET 1870 AND soon\n1 EVEN\n2 DATE\n1 DEAT\n2 DATE (young)\n"
         "0 @C@ INDI\n1 SEX F\n1 BIRT\n2 DATE 1852\n1 DEAT\n1 FAMC @F@\n"
         "0 @F@ FAM\n1 WIFE @M@\n1 CHIL @C@\n1 MARR\n2 DATE WILL 1870\n";
     auto store = testsupport::storeFromText(text);
