@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "GCFile.h"
 #include "TestSupport.h"
 #include "Verify.h"
@@ -350,6 +352,41 @@ TEST(Verify, LeavesTheStoreAsItWas) {
     EXPECT_FALSE(verifyStore(*store).empty());
     EXPECT_FALSE(store->needSave());
     EXPECT_EQ(store->fileText(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Two BIRT lines are two readings of one birth: a rule holds only against both.
+TEST(Verify, SeveralDatesOfOneEventAreAllReadings) {
+    const std::string text =
+        "0 @A@ INDI\n1 SEX M\n1 BIRT\n2 DATE 1850\n1 BIRT\n2 DATE 1840\n1 DEAT\n2 DATE 1845\n"
+        "0 @B@ INDI\n1 SEX M\n1 BIRT\n2 DATE 1850\n1 BIRT\n2 DATE 1848\n1 DEAT\n2 DATE 1845\n";
+    auto store = testsupport::storeFromText(text);
+    const auto findings = verifyStore(*store, only(VerifyRule::BirthAfterDeath));
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].label(), "@B@");
+    EXPECT_EQ(findings[0].message, "@B@ was born 1850 and another date, after their death 1845");
+}
+
+// Verifying reads the store only: several threads may verify one settled store at once.
+TEST(Verify, ThreadsVerifyOneStoreAtOnce) {
+    const FamilyCase c{VerifyRule::MotherAge, "1850", "", "1851", "", "1840", {"1849", "1880"}, 0};
+    auto store = testsupport::storeFromText(familyText(c) + "0 @X@ INDI\n1 FAMC @NONE@\n");
+    store->individuals(), store->families(), store->sources(), store->otherRecords();
+    auto text = [&] {
+        std::string out;
+        for (const auto& f : verifyStore(*store)) out += f.label() + " " + f.message + "\n";
+        return out;
+    };
+    std::string a, b;
+    std::thread one([&] { a = text(); }), two([&] { b = text(); });
+    one.join();
+    two.join();
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, text());
 }
 
 }  // namespace
