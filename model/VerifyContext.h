@@ -74,14 +74,17 @@ inline bool isPointer(std::string_view v) {
     return v.size() >= 3 && v.front() == '@' && v.back() == '@' && v[1] != '#' &&
            v.find_first_of("@ \t", 1) == v.size() - 1 && v != "@VOID@";
 }
-// The level-1 tags whose pointers are checked as the people and families are read.
-inline bool isFamilyLink(std::string_view tag) {
-    return tag == "FAMS" || tag == "FAMC" || tag == "HUSB" || tag == "WIFE" || tag == "CHIL";
+// The level-1 lines whose pointers are checked as the people and families are read.
+inline bool isFamilyLink(const GCField& line) {
+    const Tags& t = Tags::get();
+    return is(line, t.FAMS) || is(line, t.FAMC) || is(line, t.HUSB) || is(line, t.WIFE) ||
+           is(line, t.CHIL);
 }
 
 struct RecordRef {
-    GCFile::ListKind kind;
-    int index;  // in its list (people and families follow the store's lists)
+    GCFile::ListKind kind;  // of the first record with the label
+    int index;              // in its list (people and families follow the store's lists)
+    int family;             // the first family with the label, which may follow another record
 };
 
 class Context {

@@ -121,8 +121,13 @@ Context::Context(const GCFile& s, const VerifyOptions& o)
                     store.otherRecords().size());
     // The first record of a label in the order of all records is the one lookups find.
     auto index = [&](const auto& list, GCFile::ListKind kind) {
-        for (size_t i = 0; i < list.size(); ++i)
-            labels_.try_emplace(list[i]->fieldValue(), RecordRef{kind, static_cast<int>(i)});
+        for (size_t i = 0; i < list.size(); ++i) {
+            const int at = static_cast<int>(i);
+            const int family = kind == GCFile::Families ? at : -1;
+            auto [it, added] =
+                labels_.try_emplace(list[i]->fieldValue(), RecordRef{kind, at, family});
+            if (!added && it->second.family < 0) it->second.family = family;
+        }
     };
     index(indis, GCFile::Individuals);
     index(fams, GCFile::Families);
@@ -164,7 +169,8 @@ int Context::linkTarget(const GCField& line, GCFile::ListKind kind, const FieldP
                         int person) {
     const std::string& value = line.fieldValue();
     const RecordRef* ref = recordNamed(value);
-    if (ref && ref->kind == kind) return ref->index;
+    if (kind == GCFile::Families && ref && ref->family >= 0) return ref->family;
+    if (kind == GCFile::Individuals && ref && ref->kind == kind) return ref->index;
     if (value != "@VOID@" && on(VerifyRule::MissingRecord))
         report(VerifyRule::MissingRecord, {record},
                (person >= 0 ? who(person) : record->fieldValue()) + ": " + line.fieldType() + " " +
@@ -254,7 +260,7 @@ int Context::personNamed(std::string_view label) const {
 
 int Context::familyNamed(std::string_view label) const {
     const RecordRef* ref = recordNamed(label);
-    return ref && ref->kind == GCFile::Families ? ref->index : -1;
+    return ref ? ref->family : -1;
 }
 
 std::string Context::who(int person) const {

@@ -22,7 +22,7 @@ std::string subject(const Context& c, const RecordRef* self, const FieldPtr& rec
 
 // Every other line's pointer names a record (the family links are checked as they are read).
 void checkPointers(Context& c, const FieldPtr& record, GCFile::ListKind kind, int index) {
-    const RecordRef self{kind, index};
+    const RecordRef self{kind, index, -1};
     const bool indi = kind == GCFile::Individuals, fam = kind == GCFile::Families;
     std::vector<const GCField*> stack;
     for (auto it = record->subfields().rbegin(); it != record->subfields().rend(); ++it)
@@ -35,7 +35,7 @@ void checkPointers(Context& c, const FieldPtr& record, GCFile::ListKind kind, in
         const std::string& value = line->fieldValue();
         if (!isPointer(value) || is(*line, Tags::get().CONT) || is(*line, Tags::get().CONC))
             continue;
-        if (line->level() == 1 && (indi || fam) && isFamilyLink(line->fieldType())) continue;
+        if (line->level() == 1 && (indi || fam) && isFamilyLink(*line)) continue;
         const std::string problem = c.recordNamed(value) ? "" : "names no record";
         if (!problem.empty())
             c.report(VerifyRule::MissingRecord, {record},

@@ -390,3 +390,17 @@ TEST(Verify, ThreadsVerifyOneStoreAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A family is found by its label as the store finds it: the first family with the label, even
+// after an individual that has the same label.
+TEST(Verify, LinksFollowTheStoresLookups) {
+    const std::string text =
+        "0 @X@ INDI\n1 SEX M\n1 FAMS @X@\n"
+        "0 @Y@ INDI\n1 SEX F\n1 FAMS @X@\n"
+        "0 @X@ FAM\n1 HUSB @X@\n1 WIFE @Y@\n";
+    EXPECT_EQ(found(text), std::vector<std::string>{});
+}
+
+}  // namespace
