@@ -7,7 +7,9 @@
 #include <mutex>
 #include <vector>
 
-namespace {
+#include "DateTokens.h"
+
+namespace datetokens {
 
 constexpr std::array<std::string_view, 12> kShortMonths = {
     "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -19,11 +21,6 @@ constexpr std::array<std::string_view, 12> kLongMonths = {
 // Skipped before the date: "TO 1559", a period ending in 1559, reads as 1559 like "FROM 1559".
 constexpr std::array<std::string_view, 9> kQualifiers = {"abt", "cal", "est",  "bef", "aft",
                                                          "int", "bet", "from", "to"};
-
-struct Token {
-    std::string_view text;
-    size_t start;
-};
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -123,7 +120,26 @@ CalendarDate clamp(int y, int m, int d) {
     return CalendarDate{y, m, std::min(d, daysInMonth(y, m))};
 }
 
-}  // namespace
+Tokens::Tokens(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        if (isBlank(text[i])) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < text.size() && !isBlank(text[i])) ++i;
+        const Token t{text.substr(start, i - start), start};
+        if (n_ < inline_.size())
+            inline_[n_] = t;
+        else
+            spill_.push_back(t);
+        ++n_;
+    }
+}
+
+}  // namespace datetokens
+
+using namespace datetokens;
 
 int daysInMonth(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -138,79 +154,15 @@ namespace {
 
 // The reader itself; yearText, when given, receives the text the year was read from.
 std::optional<CalendarDate> readDate(std::string_view text, std::string_view* yearText) {
-    // Few dates have more than a handful of words; a long text spills into the heap.
-    struct SmallTokens {
-        std::array<Token, 16> inline_{};
-        std::vector<Token> spill;
-        size_t n = 0;
-        void push_back(const Token& t) {
-            if (n < inline_.size())
-                inline_[n] = t;
-            else
-                spill.push_back(t);
-            ++n;
-        }
-        size_t size() const { return n; }
-        const Token& operator[](size_t i) const {
-            return i < inline_.size() ? inline_[i] : spill[i - inline_.size()];
-        }
-    } tokens;
-    for (size_t i = 0; i < text.size();) {
-        if (isBlank(text[i])) {
-            ++i;
-            continue;
-        }
-        size_t start = i;
-        while (i < text.size() && !isBlank(text[i])) ++i;
-        tokens.push_back({text.substr(start, i - start), start});
-    }
+    const Tokens tokens(text);
     size_t k = 0;
     if (k < tokens.size() && equalsWord(tokens[k].text, "@#dgregorian@")) ++k;
     while (k < tokens.size() && isQualifier(tokens[k].text)) ++k;
-    if (k >= tokens.size()) return std::nullopt;
-
-    auto tok = [&](size_t i) -> std::string_view {
-        return i < tokens.size() ? tokens[i].text : std::string_view();
-    };
-    const std::string_view t0 = tok(k), t1 = tok(k + 1), t2 = tok(k + 2), t3 = tok(k + 3);
-    auto found = [yearText](std::string_view yearToken, CalendarDate date) {
-        if (yearText) *yearText = yearToken;
-        return std::optional<CalendarDate>(date);
-    };
-
-    // D MON Y
-    if (auto d = day(t0)) {
-        if (int m = monthOf(t1)) {
-            if (auto y = year(t2); y && acceptableRest(text, tokens, k + 3))
-                return found(t2, clamp(*y, m, *d));
-        }
-    }
-    if (int m = monthOf(t0)) {
-        // MON D "," Y, with the comma on the day or on its own
-        if (!t1.empty() && t1.back() == ',') {
-            auto d = day(t1.substr(0, t1.size() - 1));
-            auto y = year(t2);
-            if (d && y && acceptableRest(text, tokens, k + 3)) return found(t2, clamp(*y, m, *d));
-        }
-        if (t2 == ",") {
-            auto d = day(t1);
-            auto y = year(t3);
-            if (d && y && acceptableRest(text, tokens, k + 4)) return found(t3, clamp(*y, m, *d));
-        }
-        // MON D Y
-        if (auto d = day(t1)) {
-            if (auto y = year(t2); y && acceptableRest(text, tokens, k + 3))
-                return found(t2, clamp(*y, m, *d));
-        }
-        // MON Y
-        if (auto y = year(t1); y && acceptableRest(text, tokens, k + 2))
-            return found(t1, CalendarDate{*y, m, 1});
-    }
-    if (auto y = year(t0); y && acceptableRest(text, tokens, k + 1))
-        return found(t0, CalendarDate{*y, 1, 1});
-    if (auto iso = isoDate(t0); iso && acceptableRest(text, tokens, k + 1))
-        return found(t0.substr(0, 4), clamp(iso->year, iso->month, iso->day));
-    return std::nullopt;
+    const auto part =
+        readDatePart(tokens, k, [&](size_t next) { return acceptableRest(text, tokens, next); });
+    if (!part) return std::nullopt;
+    if (yearText) *yearText = part->yearText;
+    return clamp(part->year, part->month, part->day);
 }
 
 }  // namespace

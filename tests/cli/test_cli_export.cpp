@@ -206,6 +206,7 @@ TEST(CliStrayUtf8, StrayBytesAreReportedOncePerFile) {
         std::string err;
     } cases[] = {
         {{"stats", one}, oneLine},
+        {{"verify", one}, oneLine},
         {{"normalize", one, tmp.file("n.ged")}, oneLine},
         {{"report", "descendants", two, "@I2@", tmp.file("r.txt")}, twoLine},
         {{"extract", "ancestors", one, "@I1@", tmp.file("x.ged")}, oneLine},
