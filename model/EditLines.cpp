@@ -8,6 +8,7 @@
 #include "ChangeJournal.h"
 #include "Dates.h"
 #include "Edits.h"
+#include "MediaLinks.h"
 
 namespace edit {
 
@@ -255,8 +256,15 @@ Result addImageLink(GCFile& store, GCField& record, const FieldPtr& owner, const
                     const std::string& form) {
     if (Result here = inStore(store, owner.get()); !here) return here;
     if (!owner || path.empty()) return Result::refused("Choose an image file.");
+    // 7.0 links are pointers to an OBJE record whose FILE is a URI with a media type.
+    std::optional<std::string> mediaType;
+    if (store.isGedcom7() && !(mediaType = media::imageMediaType(path)))
+        return Result::refused("Choose a JPEG, PNG, GIF, BMP or TIFF image.");
     Change change(store, names::kAddImage);
     record.setNeedSave(true);
+    if (mediaType)
+        return Result::madeLine(media::addMediaRecord(
+            store, *owner, media::fileReference(path, store.path()), *mediaType));
     FieldPtr link = owner->addSubfield(std::string("OBJE"), std::string());
     if (!form.empty()) link->addSubfield(std::string("FORM"), form);
     link->addSubfield(std::string("FILE"), path);
@@ -269,6 +277,7 @@ Result deleteImageLink(GCFile& store, GCField& parent, const FieldPtr& link) {
         return Result::refused("The image link is not under this line.");
     Change change(store, names::kDeleteImage);
     parent.removeSubfield(link);
+    media::dropUnusedRecord(store, *link);
     return {};
 }
 
