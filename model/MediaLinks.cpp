@@ -78,7 +78,7 @@ std::string_view withoutQueryOrFragment(std::string_view uri) {
 
 Location absolutePath(std::string_view encoded) {
     const auto path = percentDecoded(encoded);
-    if (!path) return nowhere("The file name holds an escaped \"/\" or NUL.");
+    if (!path) return nowhere("its name holds an escaped \"/\" or NUL; it is not read");
     return Location{fs::path(*path).lexically_normal().string(), {}};
 }
 
@@ -108,7 +108,7 @@ void forEachLineBelowRecords(const GCFile& store, const std::function<void(const
 Location locate(std::string_view file, bool gedcom7,
                 const std::optional<std::string>& documentPath) {
     if (file.find_first_not_of(" \t") == std::string_view::npos)
-        return nowhere("The FILE line is empty.");
+        return nowhere("the FILE line is empty");
     if (!gedcom7) return Location{std::string(file), {}};
 
     if (const auto scheme = schemeOf(file)) {
@@ -120,7 +120,8 @@ Location locate(std::string_view file, bool gedcom7,
             if (!host.empty() && host != "localhost") return nowhere(std::string(kNotHere));
             rest = end == std::string_view::npos ? std::string_view("/") : rest.substr(end);
         }
-        if (!rest.starts_with('/')) return nowhere("The file: URI names no absolute path.");
+        if (!rest.starts_with('/'))
+            return nowhere("the file: URI names no absolute path; it is not read");
         return absolutePath(rest);
     }
 
@@ -128,12 +129,11 @@ Location locate(std::string_view file, bool gedcom7,
     if (reference.starts_with("//")) return nowhere(std::string(kNotHere));
     if (reference.starts_with('/')) return absolutePath(reference);
     const auto relative = percentDecoded(reference);
-    if (!relative) return nowhere("The file name holds an escaped \"/\" or NUL.");
-    if (!documentPath)
-        return nowhere("relative to the document's folder: save the document to find it");
+    if (!relative) return nowhere("its name holds an escaped \"/\" or NUL; it is not read");
+    if (!documentPath) return nowhere("found in the document's folder once the document is saved");
     const fs::path inside = fs::path(*relative).lexically_normal();
     if (inside.empty() || *inside.begin() == "..")
-        return nowhere("The file name leads out of the document's folder; it is not read.");
+        return nowhere("it leads out of the document's folder; it is not read");
     fs::path folder = fs::path(*documentPath).parent_path();
     if (folder.empty()) folder = ".";
     return Location{(folder / inside).lexically_normal().string(), {}};

@@ -25,7 +25,7 @@ namespace media {
 // Where a FILE value leads: a path on this machine, or why it leads to none.
 struct Location {
     std::optional<std::string> path;
-    std::string reason;  // when there is no path, for the user
+    std::string reason;  // when there is no path, for the user ("not a file on this computer...")
     bool isLocal() const { return path.has_value(); }
 };
 

@@ -43,11 +43,11 @@ FieldPtr sourceHolder(const GCFile* store, const FieldPtr& link) {
 // "Portrait (image/jpeg)"; a file that is not read also shows its name and why.
 std::string rowText(const ShownMedia& shown) {
     if (!shown.linked.problem.empty()) return shown.linked.problem;
-    std::string text = shown.linked.title;
+    std::string text = shown.linked.title.empty() ? "OBJE" : shown.linked.title;
     if (!shown.linked.form.empty()) text += " (" + shown.linked.form + ")";
     if (!shown.location.isLocal()) {
         const std::string& file = shown.linked.file->fieldValue();
-        if (file != shown.linked.title) text += " " + file;
+        if (!file.empty() && file != shown.linked.title) text += " " + file;
         text += ": " + shown.location.reason;
     }
     return text;

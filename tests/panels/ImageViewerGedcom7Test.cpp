@@ -74,11 +74,13 @@ protected:
 
 TEST_F(ImageViewerGedcom7Test, PointersShowTheirRecordsFileTitleAndMediaType) {
     MyDocument* doc = openSeven(
-        "1 OBJE @O1@\n2 TITL Portrait\n1 OBJE @O2@\n1 OBJE @O3@\n1 OBJE @O4@\n1 OBJE @O9@\n",
+        "1 OBJE @O1@\n2 TITL Portrait\n1 OBJE @O2@\n1 OBJE @O3@\n1 OBJE @O4@\n1 OBJE @O9@\n"
+        "1 OBJE @O5@\n",
         "0 @O1@ OBJE\n1 FILE media/photo%20one.png\n2 FORM image/png\n"
         "0 @O2@ OBJE\n1 FILE media/voice.mp3\n2 FORM audio/mpeg\n2 TITL Voice\n"
         "0 @O3@ OBJE\n1 FILE https://example.org/p.jpg\n2 FORM image/jpeg\n"
-        "0 @O4@ OBJE\n1 NOTE no file yet\n");
+        "0 @O4@ OBJE\n1 NOTE no file yet\n"
+        "0 @O5@ OBJE\n1 FILE ../x.jpg\n2 FORM image/jpeg\n");
     ASSERT_TRUE(doc);
     EXPECT_EQ(shownRows(), (std::vector<std::string>{
                                "Portrait (image/png)",
@@ -87,6 +89,8 @@ TEST_F(ImageViewerGedcom7Test, PointersShowTheirRecordsFileTitleAndMediaType) {
                                "computer; it is not read",
                                "OBJE record @O4@ has no FILE tag",
                                "OBJE @O9@ points to no multimedia record",
+                               "../x.jpg (image/jpeg): it leads out of the document's folder; "
+                               "it is not read",
                            }));
 
     // The first row: its thumbnail and preview come from the file in the document's folder.
@@ -104,7 +108,7 @@ TEST_F(ImageViewerGedcom7Test, PointersShowTheirRecordsFileTitleAndMediaType) {
     EXPECT_EQ(opened.back(), path("media/voice.mp3"));
 
     // Nothing is fetched from the web, nor opened for a link without a file.
-    for (int row : {2, 3, 4}) {
+    for (int row : {2, 3, 4, 5}) {
         clickRow(outline(), row);
         QTest::mouseClick(images->imagePreview, Qt::LeftButton);
         EXPECT_TRUE(images->imagePreview->image().isNull()) << row;
