@@ -276,8 +276,10 @@ Result deleteImageLink(GCFile& store, GCField& parent, const FieldPtr& link) {
     if (!link || link->fieldType() != "OBJE" || !hasLine(parent, link))
         return Result::refused("The image link is not under this line.");
     Change change(store, names::kDeleteImage);
-    parent.removeSubfield(link);
-    media::dropUnusedRecord(store, *link);
+    // `link` may be a reference into the parent's own list, gone with the removal.
+    const FieldPtr removed = link;
+    parent.removeSubfield(removed);
+    media::dropUnusedRecord(store, *removed);
     return {};
 }
 

@@ -205,6 +205,23 @@ TEST_F(Gedcom7Links, DeletingThePointerTakesTheRecordOnlyWhenNothingElsePointsAt
     EXPECT_EQ(store->fileText(), original);
 }
 
+TEST(MediaLinks, A551PointerGoesLikeA7OneAndItsInlineLinksStayAsTheyAre) {
+    auto old = testsupport::storeFromText(
+        "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n1 OBJE @M1@\n"
+        "0 @M1@ OBJE\n1 FILE photos/a b.jpg\n2 FORM jpg\n0 TRLR\n");
+    TestHistory steps(*old);
+    const FieldPtr ann = old->recordWithLabel("@I1@");
+    const media::LinkedMedia shown = media::linkedMedia(old.get(), *ann->subfieldAtIndex(0));
+    EXPECT_EQ(shown.title, "photos/a b.jpg");
+    EXPECT_EQ(shown.form, "jpg");
+    EXPECT_EQ(media::locate(old.get(), shown.file->fieldValue()).path, "photos/a b.jpg");
+    ASSERT_TRUE(edit::deleteImageLink(*old, *ann, ann->subfieldAtIndex(0)));
+    EXPECT_FALSE(old->recordWithLabel("@M1@"));
+    const FieldPtr added = edit::addImageLink(*old, *ann, ann, "/p/c d.png", "png").made;
+    EXPECT_EQ(added->dataForFile(), "1 OBJE \n2 FORM png\n2 FILE /p/c d.png\n");
+    EXPECT_EQ(steps.names(), (std::vector<std::string>{"Delete Image", "Add Image"}));
+}
+
 TEST_F(Gedcom7Links, ALinkShowsItsRecordsFirstFileWithItsTitleAndType) {
     auto seven = testsupport::storeFromText(
         "0 HEAD\n1 GEDC\n2 VERS 7.0\n"
