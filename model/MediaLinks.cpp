@@ -134,6 +134,7 @@ Location locate(std::string_view file, bool gedcom7,
     const fs::path inside = fs::path(*relative).lexically_normal();
     if (inside.empty() || *inside.begin() == "..")
         return nowhere("it leads out of the document's folder; it is not read");
+    if (inside == ".") return nowhere("it names the document's folder, not a file");
     fs::path folder = fs::path(*documentPath).parent_path();
     if (folder.empty()) folder = ".";
     return Location{(folder / inside).lexically_normal().string(), {}};

@@ -39,6 +39,7 @@ TEST(MediaLinks, AFileValueLeadsToALocalPathOrToNone) {
         {"../outside.jpg", true, kDocument, nullptr},
         {"media/../../outside.jpg", true, kDocument, nullptr},
         {"media/%2E%2E/%2E%2E/outside.jpg", true, kDocument, nullptr},
+        {"media/..", true, kDocument, nullptr},
         {"a%2Fb.jpg", true, kDocument, nullptr},
         {"a%00.jpg", true, kDocument, nullptr},
         {"100%.jpg", true, kDocument, "/home/ann/tree/100%.jpg"},
