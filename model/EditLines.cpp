@@ -9,6 +9,7 @@
 #include "DatePhrase.h"
 #include "Dates.h"
 #include "Edits.h"
+#include "MediaLinks.h"
 
 namespace edit {
 
@@ -322,8 +323,15 @@ Result addImageLink(GCFile& store, GCField& record, const FieldPtr& owner, const
                     const std::string& form) {
     if (Result here = inStore(store, owner.get()); !here) return here;
     if (!owner || path.empty()) return Result::refused("Choose an image file.");
+    // 7.0 links are pointers to an OBJE record whose FILE is a URI with a media type.
+    std::optional<std::string> mediaType;
+    if (store.isGedcom7() && !(mediaType = media::imageMediaType(path)))
+        return Result::refused("Choose a JPEG, PNG, GIF, BMP or TIFF image.");
     Change change(store, names::kAddImage);
     record.setNeedSave(true);
+    if (mediaType)
+        return Result::madeLine(media::addMediaRecord(
+            store, *owner, media::fileReference(path, store.path()), *mediaType));
     FieldPtr link = owner->addSubfield(std::string("OBJE"), std::string());
     if (!form.empty()) link->addSubfield(std::string("FORM"), form);
     link->addSubfield(std::string("FILE"), path);
@@ -335,7 +343,10 @@ Result deleteImageLink(GCFile& store, GCField& parent, const FieldPtr& link) {
     if (!link || link->fieldType() != "OBJE" || !hasLine(parent, link))
         return Result::refused("The image link is not under this line.");
     Change change(store, names::kDeleteImage);
-    parent.removeSubfield(link);
+    // `link` may be a reference into the parent's own list, gone with the removal.
+    const FieldPtr removed = link;
+    parent.removeSubfield(removed);
+    media::dropUnusedRecord(store, *removed);
     return {};
 }
 

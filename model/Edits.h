@@ -97,8 +97,12 @@ Result setSourceText(GCFile& store, GCField& source, std::string_view text);
 // one of the store's records.
 Result attachSource(GCFile& store, GCField& line, const FieldPtr& source);
 
-// Image links (OBJE with FORM and FILE). `owner` is the record or one of its events; the
-// whole record is marked as changed.
+// Image links. `owner` is the record or one of its events; the whole record is marked as
+// changed. In a 5.5 document the link is inline: OBJE with FORM (`form`, may be empty) and FILE
+// (`path` as given). In a 7.0 document it is a pointer "OBJE @On@" to a new OBJE record with FILE
+// (a URI, relative to the document's folder when the file is in it) and FORM (the image media
+// type of the path's ending; another ending is refused). Deleting a pointer also takes out its
+// OBJE record when no other line points at it.
 Result addImageLink(GCFile& store, GCField& record, const FieldPtr& owner, const std::string& path,
                     const std::string& form);
 Result deleteImageLink(GCFile& store, GCField& parent, const FieldPtr& link);

@@ -4,9 +4,11 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "Alerts.h"
 #include "Application.h"
 #include "Edits.h"
 #include "KinloomUtil.h"
+#include "MediaLinks.h"
 #include "Workspace.h"
 
 using panels::fieldOf;
@@ -14,6 +16,43 @@ using panels::fieldOf;
 namespace {
 bool isLink(const GCField& line) {
     return line.fieldType() == "OBJE";
+}
+
+// What a link row shows and reads: the file on this machine, or the text that says why none.
+struct ShownMedia {
+    media::LinkedMedia linked;
+    media::Location location;
+    bool image = false;  // worth a thumbnail and a preview
+};
+
+ShownMedia shownMedia(const GCFile* store, const GCField& link) {
+    ShownMedia shown{media::linkedMedia(store, link), {}, false};
+    if (!shown.linked.file) return shown;
+    shown.location = media::locate(store, shown.linked.file->fieldValue());
+    shown.image = shown.location.isLocal() && media::mayBeImage(shown.linked.form);
+    return shown;
+}
+
+// Where a link's sources are: a pointer's in the record it points at, since 7.0 allows no
+// SOUR under the pointer itself; null for a pointer to no record.
+FieldPtr sourceHolder(const GCFile* store, const FieldPtr& link) {
+    if (!media::isPointer(*link)) return link;
+    return media::linkedMedia(store, *link).record;
+}
+
+// "Portrait (image/jpeg)" in a 7 document; a file that is not read also shows its name and why.
+std::string rowText(const GCFile* store, const ShownMedia& shown) {
+    if (!shown.linked.problem.empty()) return shown.linked.problem;
+    std::string text = shown.linked.title.empty() ? "OBJE" : shown.linked.title;
+    // 7.0's media types tell an image from a sound or a document; 5.5's FORM is the ending.
+    const bool seven = store && store->isGedcom7();
+    if (seven && !shown.linked.form.empty()) text += " (" + shown.linked.form + ")";
+    if (!shown.location.isLocal()) {
+        const std::string& file = shown.linked.file->fieldValue();
+        if (!file.empty() && file != shown.linked.title) text += " " + file;
+        text += ": " + shown.location.reason;
+    }
+    return text;
 }
 }  // namespace
 
@@ -133,25 +172,27 @@ ObjectValue ImageViewerController::objectValueForTableColumn(OutlineView& view, 
     const FieldPtr line = fieldOf(item);
     if (!isLink(*line))
         return KinloomUtil::sharedUtil().eventStringFromGEDCOM(line->fieldType()).value_or("");
-    const auto file = line->valueOfSubfieldWithType("FILE");
-    if (!file) return "OBJE has no FILE tag";
-    std::string text = line->valueOfSubfieldWithType("TITL").value_or(*file);
+    const ShownMedia shown = shownMedia(shown_.store(), *line);
     // The thumbnail is as high as the row, its width in proportion.
-    return ObjectValue(thumbnails_.thumbnail(*file, view.rowHeight()), std::move(text));
+    Image thumbnail;
+    if (shown.image) thumbnail = thumbnails_.thumbnail(*shown.location.path, view.rowHeight());
+    return ObjectValue(std::move(thumbnail), rowText(shown_.store(), shown));
 }
 
 void ImageViewerController::selectionDidChange(OutlineView&) {
     const FieldPtr item = selectedItem();
     const bool link = item && isLink(*item);
-    sourceText->setStringValue(link ? panels::sourceLineText(item.get(), shown_.store())
-                                    : "No source");
+    const FieldPtr sources = link ? sourceHolder(shown_.store(), item) : nullptr;
+    sourceText->setStringValue(panels::sourceLineText(sources.get(), shown_.store()));
     buttonPlus->setEnabled(!item || item->isEvent());
     buttonMinus->setEnabled(link);
-    sourceButton->setEnabled(link);
+    sourceButton->setEnabled(sources != nullptr);
     imagePreview->setImage(Image());
-    const auto file = item ? item->valueOfSubfieldWithType("FILE") : std::nullopt;
-    if (file)
-        previewReader_.read(*file, [this](const Image& image) { imagePreview->setImage(image); });
+    ShownMedia shown;
+    if (link) shown = shownMedia(shown_.store(), *item);
+    if (shown.image)
+        previewReader_.read(*shown.location.path,
+                            [this](const Image& image) { imagePreview->setImage(image); });
     else
         previewReader_.cancel();
 }
@@ -174,9 +215,11 @@ void ImageViewerController::buttonDownHasBeenClicked() {
 }
 
 void ImageViewerController::imageHasBeenClicked() {
+    // Any media type opens with the desktop; a file elsewhere is not fetched.
     const FieldPtr item = selectedItem();
-    const auto file = item ? item->valueOfSubfieldWithType("FILE") : std::nullopt;
-    if (file) Workspace::sharedWorkspace().openFile(*file);
+    if (!item || !isLink(*item)) return;
+    const ShownMedia shown = shownMedia(shown_.store(), *item);
+    if (shown.location.isLocal()) Workspace::sharedWorkspace().openFile(*shown.location.path);
 }
 
 const std::vector<std::string>& ImageViewerController::imageFileTypes() {
@@ -226,8 +269,13 @@ void ImageViewerController::addImagePanelDidClose(FilePanel& panel, int returnCo
     FieldPtr link;
     if (returnCode == ModalResponseOK && store && !panel.filename().empty()) {
         const std::string path = panel.filename();
-        link = edit::addImageLink(*store, *record, owner, path, formForPath(path)).made;
-        shown_.contentChanged();
+        const edit::Result added =
+            edit::addImageLink(*store, *record, owner, path, formForPath(path));
+        link = added.made;
+        if (added)
+            shown_.contentChanged();
+        else
+            runAlertPanel("Error", added.reason, "OK");
     }
     // Cancelled because the panel moved on: what it shows now keeps its own selection.
     if (record != shown_.record()) return;
@@ -254,7 +302,9 @@ void ImageViewerController::buttonMinusHasBeenClicked() {
 
 void ImageViewerController::handleChangeSource() {
     const FieldPtr item = selectedItem();
-    if (item && isLink(*item)) sourceSheet_.begin(window.get(), *this, item);
+    if (item && isLink(*item))
+        if (FieldPtr sources = sourceHolder(shown_.store(), item))
+            sourceSheet_.begin(window.get(), *this, sources);
 }
 
 void ImageViewerController::changeSourceSheetDidEnd(QWidget&, int) {

@@ -3,6 +3,8 @@
 // an outline with a thumbnail beside each, a preview of the selected one that opens it with the
 // desktop when clicked, add, remove, and the link's source. Image files are only read, never
 // changed; thumbnails and the preview are read on worker threads.
+// A link may point at an OBJE record (7.0): the record's first FILE is shown, resolved by
+// MediaLinks, and the record holds the link's sources.
 
 #include <QLabel>
 #include <QPushButton>

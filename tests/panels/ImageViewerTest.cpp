@@ -46,8 +46,9 @@ TEST_F(ImageViewerTest, ListsTheLinksThenTheEventsWithTheirLinks) {
     ASSERT_TRUE(doc);
     EXPECT_EQ(images->headerText->text(), "Images for Ann Smith");
     expandAll(outline());
-    EXPECT_EQ(rows(outline()), (std::vector<std::string>{"Portrait", "OBJE has no FILE tag",
-                                                         "Birth", "  /nowhere/b.jpg", "Other..."}));
+    EXPECT_EQ(rows(outline()),
+              (std::vector<std::string>{"Portrait", "OBJE @M1@ points to no multimedia record",
+                                        "Birth", "  /nowhere/b.jpg", "Other..."}));
     EXPECT_EQ(outline().selectedRow(), 0) << "the first row is selected";
     clickFamily(doc, 0);
     EXPECT_EQ(images->headerText->text(), "Images for @F1@");
