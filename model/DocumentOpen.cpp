@@ -103,7 +103,8 @@ std::string textInDocumentOrder(const GCField& record, const GCFile& store) {
             return child ? std::optional(birthKeyInDocumentOrder(*child)) : std::nullopt;
         });
     std::string text;
-    record.appendLineForFile(text);
+    // As the file has it: a 7 record without a label is "0 INDI", not "0 INDI INDI".
+    record.appendLineForFile(text, store.isGedcom7());
     for (const FieldPtr& line : GCField::inEventOrder(std::move(lines)))
         line->appendDataForFile(text);
     return text;

@@ -394,8 +394,8 @@ void GCField::appendDataForFile(std::string& out, bool bareRecords) const {
     }
 }
 
-void GCField::appendLineForFile(std::string& out) const {
-    appendLine(*this, out, false);
+void GCField::appendLineForFile(std::string& out, bool bareRecords) const {
+    appendLine(*this, out, bareRecords);
 }
 
 std::string GCField::dataForFile() const {

@@ -96,8 +96,8 @@ public:
     // Appends the same text to out. With bareRecords (GEDCOM 7), a record read without a label
     // (its label is its tag) is written as "0 TAG", not "0 TAG TAG".
     void appendDataForFile(std::string& out, bool bareRecords = false) const;
-    // Appends this field's own line, without the lines under it.
-    void appendLineForFile(std::string& out) const;
+    // Appends this field's own line, without the lines under it (bareRecords as above).
+    void appendLineForFile(std::string& out, bool bareRecords = false) const;
 
     static const std::string& emptyText();
 

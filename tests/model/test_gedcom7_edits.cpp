@@ -34,11 +34,10 @@ TEST(Gedcom7Dates, TheStrictDateGrammar) {
                            "44 BCE",
                            "_MAYA 3 _POP 1200"};
     for (const char* text : valid) EXPECT_TRUE(isGedcom7DateValue(text)) << text;
-    const char* invalid[] = {"abt 1850",      "1850/51",        "@#DJULIAN@ 1850",
-                             "INT 1850 (x)",  "BET 1850",       "BET 1850 AND",
-                             "1 1850",        "MAR  1850",      " 1850",
-                             "HEBREW 1 MAR 5000", "(spring)",   "FROM 1850 TO",
-                             "1850 AND 1860", "32 MARCH 1850",  "ABT BEF 1850"};
+    const char* invalid[] = {
+        "abt 1850",     "1850/51",      "@#DJULIAN@ 1850", "INT 1850 (x)",  "BET 1850",
+        "BET 1850 AND", "1 1850",       "MAR  1850",       " 1850",         "HEBREW 1 MAR 5000",
+        "(spring)",     "FROM 1850 TO", "1850 AND 1860",   "32 MARCH 1850", "ABT BEF 1850"};
     for (const char* text : invalid) EXPECT_FALSE(isGedcom7DateValue(text)) << text;
 }
 
@@ -152,6 +151,19 @@ TEST(Gedcom7NewDocument, StartsAs7WhenAskedAndAs55Otherwise) {
     GCFile old;
     EXPECT_FALSE(old.isGedcom7());
     EXPECT_EQ(old.versionName(), "GEDCOM 5.5");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Gedcom7Text, ARecordWithoutALabelIsShownAsTheFileHasIt) {
+    auto seven = GCFile::emptyStore();
+    seven->loadText("0 HEAD\n1 GEDC\n2 VERS 7.0\n0 INDI\n1 NAME Ann /Smith/\n0 TRLR\n");
+    EXPECT_EQ(textInDocumentOrder(*seven->indiAtIndex(0), *seven), "0 INDI\n1 NAME Ann /Smith/\n");
+    auto old = GCFile::emptyStore();
+    old->loadText("0 HEAD\n0 INDI\n1 NAME Ann /Smith/\n0 TRLR\n");
+    EXPECT_EQ(textInDocumentOrder(*old->indiAtIndex(0), *old), "0 INDI INDI\n1 NAME Ann /Smith/\n");
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ TEST_F(Gedcom7PanelsTest, TheNoteEditorShowsAndEditsSharedNotesAndEscapedText) {
     show(notes->panel());
     OutlineView& outline = *notes->note_outline;
     // Opening puts a record's lines in order: NOTE before SNOTE.
-    EXPECT_EQ(rows(outline), (std::vector<std::string>{"@home address withheld", "@N1@", "Birth",
-                                                       "Death"}));
+    EXPECT_EQ(rows(outline),
+              (std::vector<std::string>{"@home address withheld", "@N1@", "Birth", "Death"}));
     clickRow(outline, 1);
     EXPECT_EQ(notes->noteText->string(), "Shared text\nsecond line");
     typeNote("Shared, edited");
