@@ -162,6 +162,7 @@ TEST(CliAnsel, UndefinedBytesAreReportedAndKept) {
     const std::string ansel = (dataDir() / "ansel-names.ged").string();
     const std::vector<std::vector<std::string>> commands = {
         {"stats", file},
+        {"find", file, "m"},
         {"normalize", file, tmp.file("n.ged")},
         {"report", "descendants", file, "@I1@", tmp.file("r.txt")},
         {"extract", "ancestors", file, "@I1@", tmp.file("x.ged")},
@@ -207,6 +208,7 @@ TEST(CliStrayUtf8, StrayBytesAreReportedOncePerFile) {
     } cases[] = {
         {{"stats", one}, oneLine},
         {{"verify", one}, oneLine},
+        {{"find", one, "lee"}, oneLine},
         {{"normalize", one, tmp.file("n.ged")}, oneLine},
         {{"report", "descendants", two, "@I2@", tmp.file("r.txt")}, twoLine},
         {{"extract", "ancestors", one, "@I1@", tmp.file("x.ged")}, oneLine},
