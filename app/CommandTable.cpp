@@ -7,6 +7,7 @@
 #include "DocumentController.h"
 #include "MyDocument.h"
 #include "PanelHub.h"
+#include "PersonFinder.h"
 
 namespace {
 
@@ -113,8 +114,13 @@ std::vector<Command> makeTable() {
          onDocument(&MyDocument::handleDeleteSource),
          hasDocument},
         separator(Menu::Edit),
-        {Menu::Edit, QObject::tr("&Find"), standardOr(QKeySequence::Find, "Ctrl+F"),
+        {Menu::Edit, QObject::tr("&Find"), keys("Ctrl+L"),
          onDocument(&MyDocument::focusSearchField), hasDocument},
+        {Menu::Edit, QObject::tr("Find Pe&rson..."), standardOr(QKeySequence::Find, "Ctrl+F"),
+         [](MyDocument* d) {
+             if (d && d->personFinder) d->personFinder->focusField();
+         },
+         hasDocument},
         separator(Menu::Edit),
         {Menu::Edit, QObject::tr("&Preferences..."),
          standardOr(QKeySequence::Preferences, "Ctrl+,"),

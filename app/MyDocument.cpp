@@ -21,6 +21,7 @@
 #include "MyDocumentWindow.h"
 #include "OutlineView.h"
 #include "PanelHub.h"
+#include "PersonFinder.h"
 #include "PrefsController.h"
 #include "Recovery.h"
 #include "TableView.h"
@@ -166,6 +167,7 @@ void MyDocument::detachViews() {
         descOutline->setDelegate(nullptr);
         descOutline->setDataSource(nullptr);
     }
+    if (personFinder) personFinder->contentChanged();
     // They read the store that is being replaced; the set-up makes new ones.
     indiDataSource_.reset();
     famDataSource_.reset();
@@ -322,6 +324,7 @@ void MyDocument::refreshViews() {
 
     indiTable->reloadData();
     famTable->reloadData();
+    personFinder->contentChanged();
 
     // The panels show the front document's records; a change in a window behind it (an edit
     // committed as the user clicked into another window) leaves them alone.

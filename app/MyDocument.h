@@ -28,6 +28,7 @@ class indiTableDataSource;
 class famTableDataSource;
 class sourceTableDataSource;
 class descOutlineController;
+class PersonFinder;
 
 namespace recovery {
 class Keeper;
@@ -115,6 +116,7 @@ public:
     QLabel* encodingText = nullptr;  // the file's character set, in the status bar
     QLabel* versionText = nullptr;   // the header's GEDCOM version, beside it
     QLineEdit* sourceSearchField = nullptr;
+    PersonFinder* personFinder = nullptr;  // the find field above the tabs
     sourceTableDataSource* sourceDataSource = nullptr;
     descOutlineController* descController = nullptr;
     TableView* sourceTable = nullptr;

@@ -13,6 +13,7 @@
 #include "Controls.h"
 #include "MyDocument.h"
 #include "OutlineView.h"
+#include "PersonFinder.h"
 #include "TableView.h"
 #include "descOutlineController.h"
 #include "famTableDataSource.h"
@@ -155,7 +156,18 @@ void loadMyDocumentWindow(MyDocument& doc, DocumentWindow& window) {
     QWidget::setTabOrder(doc.indiTable, doc.indiSearchField);
     QWidget::setTabOrder(doc.famTable, doc.famSearchField);
 
-    window.setCentralWidget(tabs);
+    // The find field is above the tabs: it finds people whichever tab is shown.
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 6, 0, 0);
+    column->setSpacing(4);
+    doc.personFinder = new PersonFinder(doc);
+    auto* findRow = new QHBoxLayout;
+    findRow->setContentsMargins(8, 0, 8, 0);
+    findRow->addWidget(doc.personFinder);
+    column->addLayout(findRow);
+    column->addWidget(tabs, 1);
+    window.setCentralWidget(content);
     QObject::connect(tabs, &QTabWidget::currentChanged, &window,
                      [&doc](int) { doc.handleSelectTab(); });
 

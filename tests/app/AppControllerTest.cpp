@@ -113,7 +113,8 @@ TEST_F(AppControllerTest, TheMenuBarReachesTheWindowsDocument) {
         {"Save As...", QKeySequence(QKeySequence::SaveAs).isEmpty()
                            ? QKeySequence("Ctrl+Shift+S")
                            : QKeySequence(QKeySequence::SaveAs)},
-        {"Find", QKeySequence::Find},
+        {"Find", QKeySequence("Ctrl+L")},
+        {"Find Person...", QKeySequence::Find},
         {"Revert to Saved", {}},
         {"Delete Individual", {}},
     };
