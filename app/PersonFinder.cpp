@@ -156,7 +156,10 @@ void PersonFinder::choose(int row) {
 
 bool PersonFinder::eventFilter(QObject* watched, QEvent* event) {
     if (watched != field_) return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusIn) {
+        // The index is built as the user arrives, so that the keys typed next find at once.
+        index();
+    } else if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) hideResults();
     } else if (event->type() == QEvent::KeyPress) {
