@@ -1,6 +1,7 @@
 // The main window on a large file: opening (read, order, window set-up and first paint), a
-// filter typed into the individuals' search field, a header-click sort and one cell edit (which
-// makes the content-change call). Prints the median of several runs of each.
+// filter typed into the individuals' search field, a header-click sort, one cell edit (which
+// makes the content-change call), and the find field: arriving in it (which builds its index)
+// and the slowest key of a name typed into it. Prints the median of several runs of each.
 //
 //   python3 ../shared/tools/gen_gedcom.py --people 100000 --seed 1 /tmp/gen_100000.ged
 //   build/default/bench/gui/bench_gui [FILE.ged] [RUNS]
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
@@ -22,6 +24,7 @@
 
 #include "DocumentController.h"
 #include "MyDocument.h"
+#include "PersonFinder.h"
 #include "TableView.h"
 #include "UserDefaults.h"
 
@@ -33,6 +36,14 @@ double millis(const std::function<void()>& work) {
     QCoreApplication::processEvents();  // the repaint that follows belongs to the step
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
+}
+
+// One key typed into the widget, as the keyboard sends it.
+void typeKey(QWidget* widget, QChar ch) {
+    QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+    QKeyEvent release(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &release);
 }
 
 int columnOf(TableView& table, const std::string& identifier) {
@@ -74,6 +85,13 @@ int main(int argc, char** argv) {
             TableModelAdapter& model = doc->indiTable->adapter();
             model.setData(model.index(people / 2, surname), QStringLiteral("Brown"), Qt::EditRole);
         }));
+        QLineEdit* find = doc->personFinder->field();
+        times["find field: focus (index)"].push_back(
+            millis([&] { doc->personFinder->focusField(); }));
+        double slowest = 0;
+        for (QChar ch : QStringLiteral("john smith"))
+            slowest = std::max(slowest, millis([&] { typeKey(find, ch); }));
+        times["find field: slowest key"].push_back(slowest);
         documents.closeAllDocuments();
         QCoreApplication::processEvents();
     }
