@@ -36,6 +36,10 @@ TEST(DaitchMokotoff, PublishedExamples) {
         {"Peterson", "734600 739460"},
         {"Jackson", "145460 154600 445460 454600"},  // J two ways, CK as 5 or 45
         {"ROSOCHOWACIEC", "944744 944745 944754 944755 945744 945745 945754 945755"},
+        {"George", "595000"},
+        {"John", "160000 460000"},
+        // RS two ways, CH two ways; a 4 after 94 is dropped as the same sound.
+        {"Bierschbach", "745740 745750 747400 747500 794574 794575 794740 794750"},
         {"Alpert", "087930"},
         {"Breuer", "791900"},  // EU before a vowel
         {"Haber", "579000"},   // H at the start
