@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QResizeEvent>
 #include <QTabWidget>
 
 #include "MyDocument.h"
@@ -152,6 +153,11 @@ void PersonFinder::choose(int row) {
         document_.indiSearchField->clear();
     document_.selectIndi(person);
     document_.indiTable->setFocus(Qt::OtherFocusReason);
+}
+
+void PersonFinder::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (results_->isVisible()) showResults();
 }
 
 bool PersonFinder::eventFilter(QObject* watched, QEvent* event) {

@@ -36,6 +36,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The window was resized: the list follows the field's width.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void search();

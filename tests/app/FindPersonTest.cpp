@@ -102,6 +102,12 @@ TEST_F(FindPersonTest, CaseAccentsEveryWordAndLaterNames) {
         findTyping(c.typed);  // Ctrl+F selects the old text, so typing replaces it
         EXPECT_EQ(shownResults(), c.rows);
     }
+    // The list stays under the field, as wide as it, when the window is resized.
+    doc->window()->resize(doc->window()->width() + 120, doc->window()->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finder->resultList()->width(), finder->field()->width());
+    EXPECT_EQ(finder->resultList()->mapTo(doc->window(), QPoint(0, 0)),
+              finder->field()->mapTo(doc->window(), QPoint(0, finder->field()->height())));
     press(Qt::Key_Escape);
     EXPECT_FALSE(finder->resultList()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), finder->field());
