@@ -4,10 +4,8 @@
 #include "DaitchMokotoff.h"
 
 #include <algorithm>
-#include <array>
 #include <set>
 #include <tuple>
-#include <utility>
 
 #include "NameSearch.h"
 
@@ -148,6 +146,7 @@ bool isVowel(char c) {
     return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U';
 }
 
+// Every letter A-Z has a rule of its own, so some rule always matches.
 const Rule* ruleAt(std::string_view letters, size_t at) {
     const std::string_view rest = letters.substr(at);
     for (const Rule& rule : kRules)
@@ -165,9 +164,9 @@ std::vector<std::string_view> alternatives(std::string_view codes) {
     }
 }
 
-// One way of reading the word so far: its digits, and the code of the letters just before (a
-// code equal to it is not written again, so "TT" or "SZ" after "S" count once; a vowel between
-// resets it).
+// One way of reading the word so far: its digits, and the code of the letter group just before.
+// A code that group's code ends with is the same sound again and is not written ("TT", "CHS" then
+// "Z"); a vowel between, coded as nothing, lets it be written again ("Kagan" 556000).
 struct Branch {
     std::string digits;
     std::string_view last;
