@@ -42,8 +42,10 @@ VerifyWindow* VerifyWindow::showForDocument(MyDocument& document) {
     if (!document.window()) return nullptr;
     VerifyWindow* window = forDocument(document);
     if (!window) window = new VerifyWindow(document);
+    // The document may have been saved under another name since.
+    window->setWindowTitle(tr("Verify - %1").arg(QString::fromStdString(document.displayName())));
     window->makeKeyAndOrderFront();
-    window->loadIgnored();  // the file may have been saved under a new name since
+    window->loadIgnored();
     window->redisplay();
     if (!window->isRunning() && !window->isUpToDate()) window->handleRerun();
     return window;
@@ -69,7 +71,6 @@ VerifyWindow::~VerifyWindow() {
 }
 
 void VerifyWindow::initNib() {
-    setWindowTitle(tr("Verify - %1").arg(QString::fromStdString(document_->displayName())));
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
@@ -211,8 +212,8 @@ void VerifyWindow::loadIgnored() {
     const auto stored = UserDefaults::standardUserDefaults().stringArrayForKey(key);
     std::set<std::string> marks(stored.begin(), stored.end());
     // A document saved for the first time takes the marks it had.
-    if (!ignored_.empty() && !std::includes(marks.begin(), marks.end(), ignored_.begin(),
-                                            ignored_.end())) {
+    if (!ignored_.empty() &&
+        !std::includes(marks.begin(), marks.end(), ignored_.begin(), ignored_.end())) {
         marks.insert(ignored_.begin(), ignored_.end());
         ignored_ = std::move(marks);
         storeIgnored();
@@ -332,10 +333,10 @@ void VerifyWindow::writeCount() {
         else
             ++warnings;
     }
-    QString text = tr("%1 (%2, %3)")
-                       .arg(counted(errors + warnings, "finding", "findings"),
-                            counted(errors, "error", "errors"),
-                            counted(warnings, "warning", "warnings"));
+    QString text =
+        tr("%1 (%2, %3)")
+            .arg(counted(errors + warnings, "finding", "findings"),
+                 counted(errors, "error", "errors"), counted(warnings, "warning", "warnings"));
     if (ruleMenu->indexOfSelectedItem() > 0 || showIgnoredSwitch->isChecked())
         text += tr(", %1 shown").arg(displayed_.size());
     if (ignored) text += tr(", %1 ignored").arg(ignored);
@@ -371,7 +372,7 @@ void VerifyWindow::selectionDidChange(TableView& tableView) {
     if (valid) selected_ = rows_[displayed_[row]].identity();
     ignoreButton->setEnabled(valid);
     ignoreButton->setText(valid && isIgnored(rows_[displayed_[row]]) ? tr("Don't Ignore")
-                                                                      : tr("Ignore"));
+                                                                     : tr("Ignore"));
 }
 
 int VerifyWindow::rowToSelectAfterReload(TableView&, int) {
@@ -386,8 +387,7 @@ void VerifyWindow::willDisplayCell(TableView&, Cell& cell, const TableColumn& co
     if (isIgnored(finding)) {
         cell.italic = true;
         cell.textColor = QColor(Qt::gray);
-    } else if (column.identifier() == "severity" &&
-               finding.severity() == VerifySeverity::Error) {
+    } else if (column.identifier() == "severity" && finding.severity() == VerifySeverity::Error) {
         cell.textColor = QColor(Qt::darkRed);
     }
 }

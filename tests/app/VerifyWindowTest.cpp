@@ -119,9 +119,9 @@ TEST_F(VerifyWindowTest, ShowsTheFindingsSortsAndFiltersThem) {
         EXPECT_NE(std::find(rules.begin(), rules.end(), rule), rules.end()) << rule;
     EXPECT_GE(rowWith(w, "birth-after-death", "Ann Smith"), 0);
     EXPECT_GE(rowWith(w, "spouse-age-gap", "Bob Smith & Ann Smith"), 0);
-    EXPECT_EQ(viewtext::rowText(*w->findingsTable, rowWith(w, "unknown-sex", "Dora Jones"))
-                  .substr(0, 8),
-              "warning|");
+    EXPECT_EQ(
+        viewtext::rowText(*w->findingsTable, rowWith(w, "unknown-sex", "Dora Jones")).substr(0, 8),
+        "warning|");
     const size_t total = rules.size();
     EXPECT_TRUE(count(w).starts_with(std::to_string(total) + " findings (")) << count(w);
 
@@ -223,6 +223,40 @@ TEST_F(VerifyWindowTest, IgnoredFindingsStayHiddenForTheSameFile) {
     ASSERT_TRUE(ow);
     EXPECT_NE(ow, w);
     EXPECT_GE(rowWith(ow, "unknown-sex", "Dora Jones"), 0);
+}
+
+TEST_F(VerifyWindowTest, AnUntitledDocumentTakesItsMarksToTheFileItIsSavedAs) {
+    auto* doc =
+        dynamic_cast<MyDocument*>(DocumentController::sharedDocumentController().newDocument());
+    ASSERT_TRUE(doc);
+    doc->window()->show();
+    VerifyWindow* w = verify(doc);
+    ASSERT_TRUE(w);
+    const auto rules = shown(w, "rule");
+    const int row =
+        static_cast<int>(std::find(rules.begin(), rules.end(), "unknown-sex") - rules.begin());
+    ASSERT_LT(row, static_cast<int>(rules.size()));
+    clickRow(*w->findingsTable, row);
+    QTest::mouseClick(w->ignoreButton, Qt::LeftButton);
+    EXPECT_NE(count(w).find(", 1 ignored"), std::string::npos) << count(w);
+    const auto before = viewtext::rows(*w->findingsTable);
+
+    FilePanel::scriptAnswers({FilePanelAnswer::ok(path("saved.ged"))});
+    menuAction(doc, QObject::tr("Save &As..."))->trigger();
+    ASSERT_EQ(doc->fileName(), path("saved.ged"));
+    w = verify(doc);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Verify - saved.ged");
+    EXPECT_TRUE(doc->close());
+
+    auto* again = dynamic_cast<MyDocument*>(
+        DocumentController::sharedDocumentController().openDocumentWithContentsOfFile(
+            path("saved.ged")));
+    ASSERT_TRUE(again);
+    w = verify(again);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(viewtext::rows(*w->findingsTable), before);
+    EXPECT_NE(count(w).find(", 1 ignored"), std::string::npos) << count(w);
 }
 
 TEST_F(VerifyWindowTest, ShownAgainAfterAChangeItVerifiesAgain) {
