@@ -339,6 +339,28 @@ TEST_F(VerifyWindowTest, CancelStopsALargeRunAndARerunFinishes) {
     EXPECT_GE(shown(w, "rule").size(), 30000u);
 }
 
+// An edit while the text is being copied starts the copy again: the findings are of one state of
+// the file, the one after the edit.
+TEST_F(VerifyWindowTest, AnEditWhileTheTextIsCopiedStartsItAgain) {
+    MyDocument* doc = openShown(largeText(20000), "large.ged");
+    ASSERT_TRUE(doc);
+    menuAction(doc, QObject::tr("&Verify..."))->trigger();
+    VerifyWindow* w = VerifyWindow::forDocument(*doc);
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 1000 && w->progress->doubleValue() == 0; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_GT(w->progress->doubleValue(), 0);
+    ASSERT_LT(w->progress->doubleValue(), 0.4);
+    menuAction(doc, QObject::tr("Add &Individual"))->trigger();
+    const std::string added = labelOf(doc->currentIndi());
+    ASSERT_TRUE(waitForFindings(w));
+    EXPECT_TRUE(w->isUpToDate());
+    const auto& rows = w->findings();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const VerifyRow& row) {
+        return row.rule == VerifyRule::UnknownSex && row.labels.front() == added;
+    })) << added;
+}
+
 TEST_F(VerifyWindowTest, ClosingTheDocumentWhileItRunsIsSafe) {
     MyDocument* doc = openShown(largeText(20000), "large.ged");
     ASSERT_TRUE(doc);
