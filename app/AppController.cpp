@@ -23,6 +23,10 @@ void AppController::registerDefaults() {
         {"htmlIncludeTimestamp", true},
         {"htmlHideLiving", true},
     });
+    std::map<std::string, DefaultsValue> thresholds;
+    for (const auto& [key, value] : PrefsController::verifyThresholdDefaults())
+        thresholds[key] = static_cast<long long>(value);
+    UserDefaults::standardUserDefaults().registerDefaults(thresholds);
 }
 
 void AppController::restorePanels() {

@@ -33,7 +33,8 @@ public:
     void applicationDidFinishLaunching() override;
     bool applicationShouldTerminate() override;
 
-    // Registers "htmlTitle", "htmlEmailAddress" and "htmlIncludeTimestamp".
+    // Registers "htmlTitle", "htmlEmailAddress", "htmlIncludeTimestamp" and the verification
+    // thresholds.
     static void registerDefaults();
     // Shows, in launch order, each panel whose key says it was open at the last quit.
     static void restorePanels();

@@ -8,6 +8,7 @@
 #include "MyDocument.h"
 #include "PanelHub.h"
 #include "PersonFinder.h"
+#include "VerifyWindow.h"
 
 namespace {
 
@@ -143,6 +144,14 @@ std::vector<Command> makeTable() {
          QObject::tr("Ancestors G&EDCOM..."),
          {},
          [&app](MyDocument*) { app.handleAncestorsGEDCOM(); }},
+
+        {Menu::Tools,
+         QObject::tr("&Verify..."),
+         {},
+         [](MyDocument* d) {
+             if (d) VerifyWindow::showForDocument(*d);
+         },
+         hasDocument},
     };
 
     const QString tabs[] = {QObject::tr("&Individuals"), QObject::tr("F&amilies"),
@@ -185,6 +194,8 @@ QString menuTitle(Command::Menu menu) {
             return QObject::tr("&View");
         case Menu::Reports:
             return QObject::tr("&Reports");
+        case Menu::Tools:
+            return QObject::tr("&Tools");
         case Menu::Panels:
             return QObject::tr("&Panels");
     }

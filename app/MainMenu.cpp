@@ -50,7 +50,7 @@ void AppController::buildMenuBar(DocumentWindow& window) {
     QPointer<DocumentWindow> w(&window);
     std::map<Command::Menu, QMenu*> menus;
     for (Command::Menu kind : {Command::Menu::File, Command::Menu::Edit, Command::Menu::View,
-                               Command::Menu::Reports, Command::Menu::Panels})
+                               Command::Menu::Reports, Command::Menu::Tools, Command::Menu::Panels})
         menus[kind] = bar->addMenu(menuTitle(kind));
     std::vector<std::pair<QAction*, const Command*>> items;
     for (const Command& command : commandTable()) {

@@ -90,6 +90,39 @@ BENCHMARK(BM_VerifyStore)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// Tools > Verify... in the window: the store's text, built on the main thread (between events,
+// a slice at a time), then read into a private store and checked on a worker.
+void BM_WindowSnapshotText(benchmark::State& state) {
+    static std::unique_ptr<GCFile> store = std::make_unique<GCFile>(benchFile());
+    std::string text;
+    for (auto _ : state) {
+        text.clear();
+        store->appendText(text, 0);
+    }
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK(BM_WindowSnapshotText)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_WindowReadAndVerify(benchmark::State& state) {
+    static const std::string text = [] {
+        std::string out;
+        GCFile(benchFile()).appendText(out, 0);
+        return out;
+    }();
+    for (auto _ : state) {
+        std::unique_ptr<GCFile> store = GCFile::emptyStore();
+        store->loadText(text);
+        benchmark::DoNotOptimize(verifyStore(*store).size());
+    }
+}
+BENCHMARK(BM_WindowReadAndVerify)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // ancestry. Qt-free; one call over a store returns every finding.
 
 #include <bitset>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,9 @@ struct VerifyOptions {
     std::bitset<kVerifyRuleCount> rules = std::bitset<kVerifyRuleCount>().set();
     // The day ages of the living are counted to; nothing: today.
     std::optional<CalendarDate> today;
+    // Asked between the groups of checks with how many of them are done; false stops there and
+    // returns the findings so far (a window's Cancel). Called on the thread that verifies.
+    std::function<bool(int done, int total)> progress;
 };
 
 struct VerifyFinding {

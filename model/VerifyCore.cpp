@@ -292,10 +292,14 @@ std::string Context::dateText(const Event& event) {
 
 std::vector<VerifyFinding> verifyStore(const GCFile& store, const VerifyOptions& options) {
     verifying::Context context(store, options);
-    verifying::checkDates(context);
-    verifying::checkFamilies(context);
-    verifying::checkLinks(context);
-    verifying::checkAncestry(context);
+    void (*const checks[])(verifying::Context&) = {verifying::checkDates, verifying::checkFamilies,
+                                                   verifying::checkLinks, verifying::checkAncestry};
+    constexpr int total = static_cast<int>(std::size(checks));
+    for (int done = 0; done < total; ++done) {
+        if (options.progress && !options.progress(done, total)) break;
+        checks[done](context);
+    }
+    if (options.progress) options.progress(total, total);
     std::vector<VerifyFinding> findings = std::move(context.findings);
     std::stable_sort(findings.begin(), findings.end(),
                      [](const VerifyFinding& a, const VerifyFinding& b) {

@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QSpinBox>
+#include <algorithm>
 
 #include "Controls.h"
 #include "FloatingPanel.h"
@@ -16,6 +19,33 @@ constexpr const char* kHideLivingKey = "htmlHideLiving";
 constexpr const char* kNewDocumentVersionKey = "newDocumentVersion";
 constexpr const char* kGedcom55 = "GEDCOM 5.5";
 constexpr const char* kGedcom70 = "GEDCOM 7.0";
+
+// The verification thresholds: one row each, in the order they are shown.
+struct Threshold {
+    const char* key;
+    const char* label;
+    int VerifyThresholds::*member;
+    int maximum;
+};
+constexpr Threshold kThresholds[] = {
+    {"verifyMaxDeathAge", "Age at death at most:", &VerifyThresholds::maxDeathAge, 999},
+    {"verifyMaxLivingAge", "Unmarried, without death, at most:", &VerifyThresholds::maxLivingAge,
+     999},
+    {"verifyMinMotherAge", "Mother at a birth at least:", &VerifyThresholds::minMotherAge, 999},
+    {"verifyMaxMotherAge", "Mother at a birth at most:", &VerifyThresholds::maxMotherAge, 999},
+    {"verifyMinFatherAge", "Father at a birth at least:", &VerifyThresholds::minFatherAge, 999},
+    {"verifyMaxFatherAge", "Father at a birth at most:", &VerifyThresholds::maxFatherAge, 999},
+    {"verifyMinMarriageAge", "Age at marriage at least:", &VerifyThresholds::minMarriageAge, 999},
+    {"verifyMaxSpouseAgeGap",
+     "Spouses' ages differ by at most:", &VerifyThresholds::maxSpouseAgeGap, 999},
+    {"verifyMaxChildrenSpan", "Children's births span at most:", &VerifyThresholds::maxChildrenSpan,
+     999},
+    {"verifyMaxChildrenGap", "Gap between children at most:", &VerifyThresholds::maxChildrenGap,
+     999},
+    {"verifyMaxChildren", "Children per person at most:", &VerifyThresholds::maxChildren, 9999},
+    {"verifyApproximateYears",
+     "ABT, EST and CAL reach (years):", &VerifyThresholds::approximateYears, 50},
+};
 
 }  // namespace
 
@@ -68,11 +98,56 @@ void PrefsController::initNib() {
     QObject::connect(htmlHideLivingSwitch, &QCheckBox::clicked, panel,
                      [this] { handleHtmlChangeHideLiving(); });
 
+    initVerifyGroup(form);
+
     panel->setTabOrder(newDocumentVersionMenu, htmlTitleText);
     panel->setTabOrder(htmlTitleText, htmlTimestampSwitch);
     panel->setTabOrder(htmlTimestampSwitch, htmlEmailText);
     panel->setTabOrder(htmlEmailText, htmlHideLivingSwitch);
+    QWidget* previous = htmlHideLivingSwitch;
+    for (QSpinBox* field : verifyThresholdFields) {
+        panel->setTabOrder(previous, field);
+        previous = field;
+    }
     panel->adjustSize();
+}
+
+void PrefsController::initVerifyGroup(QFormLayout* form) {
+    auto* group = new QGroupBox("Verification (years, or children)", panel);
+    group->setObjectName("verifyGroup");
+    auto* fields = new QFormLayout(group);
+    for (const Threshold& threshold : kThresholds) {
+        auto* field = new QSpinBox(group);
+        field->setObjectName(threshold.key);
+        field->setRange(0, threshold.maximum);
+        fields->addRow(threshold.label, field);
+        verifyThresholdFields.push_back(field);
+        QObject::connect(field, &QSpinBox::valueChanged, panel, [this, key = threshold.key](int v) {
+            if (filling_) return;
+            UserDefaults& defaults = UserDefaults::standardUserDefaults();
+            // A value the user leaves as it was stays a registered default.
+            if (defaults.integerForKey(key) != v) defaults.setInteger(key, v);
+        });
+    }
+    form->addRow(group);
+}
+
+std::vector<std::pair<const char*, int>> PrefsController::verifyThresholdDefaults() {
+    const VerifyThresholds defaults;
+    std::vector<std::pair<const char*, int>> out;
+    for (const Threshold& threshold : kThresholds)
+        out.emplace_back(threshold.key, defaults.*threshold.member);
+    return out;
+}
+
+VerifyThresholds PrefsController::verifyThresholds() {
+    const UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    VerifyThresholds thresholds;
+    for (const Threshold& threshold : kThresholds)
+        if (defaults.objectForKey(threshold.key))
+            thresholds.*threshold.member = static_cast<int>(
+                std::clamp<long long>(defaults.integerForKey(threshold.key), 0, threshold.maximum));
+    return thresholds;
 }
 
 void PrefsController::showPrefs() {
@@ -82,6 +157,11 @@ void PrefsController::showPrefs() {
     htmlTimestampSwitch->setChecked(defaults.boolForKey(kTimestampKey));
     htmlHideLivingSwitch->setChecked(defaults.boolForKey(kHideLivingKey));
     newDocumentVersionMenu->selectItemWithTitle(newDocumentsInGedcom7() ? kGedcom70 : kGedcom55);
+    const VerifyThresholds thresholds = verifyThresholds();
+    filling_ = true;
+    for (size_t i = 0; i < verifyThresholdFields.size(); ++i)
+        verifyThresholdFields[i]->setValue(thresholds.*kThresholds[i].member);
+    filling_ = false;
     panel->makeKeyAndOrderFront();
 }
 

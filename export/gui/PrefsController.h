@@ -1,10 +1,17 @@
 #pragma once
 // The preferences panel "Prefs": the GEDCOM version of new documents, the web export's title,
 // timestamp switch, contact address and whether people who may be living are kept off the pages.
+// The thresholds of Tools > Verify... are a group of their own.
 // Every control stores its value the moment it is changed (no OK or Cancel); the next export
 // reads it. A text field's change counts when the user presses Return or leaves the field.
 
+#include <utility>
+#include <vector>
+
+#include "Verify.h"
+
 class QCheckBox;
+class QSpinBox;
 class FloatingPanel;
 class PopUpButton;
 class TextField;
@@ -29,14 +36,23 @@ public:
     // Inverts the stored "htmlHideLiving" the same way.
     void handleHtmlChangeHideLiving();
 
+    // The verification thresholds as stored (registered defaults: VerifyThresholds{}).
+    static VerifyThresholds verifyThresholds();
+    // Each threshold's settings key and its default, for registering.
+    static std::vector<std::pair<const char*, int>> verifyThresholdDefaults();
+
     PopUpButton* newDocumentVersionMenu = nullptr;
     TextField* htmlEmailText = nullptr;
     QCheckBox* htmlTimestampSwitch = nullptr;
     TextField* htmlTitleText = nullptr;
     QCheckBox* htmlHideLivingSwitch = nullptr;
     FloatingPanel* panel = nullptr;
+    // In the order of verifyThresholdDefaults(); each named after its key.
+    std::vector<QSpinBox*> verifyThresholdFields;
 
 private:
     PrefsController();
     void initNib();
+    void initVerifyGroup(class QFormLayout* form);
+    bool filling_ = false;  // showPrefs sets the fields; that is no change by the user
 };

@@ -404,3 +404,29 @@ TEST(Verify, LinksFollowTheStoresLookups) {
 }
 
 }  // namespace
+
+TEST(Verify, ProgressIsToldAndCanStopTheChecks) {
+    auto store = GCFile::emptyStore();
+    store->loadText(
+        "0 @I1@ INDI\n1 BIRT\n2 DATE 1900\n1 DEAT\n2 DATE 1890\n"  // birth-after-death, no sex
+        "0 TRLR\n");
+    std::vector<std::pair<int, int>> told;
+    VerifyOptions options;
+    options.progress = [&](int done, int total) {
+        told.emplace_back(done, total);
+        return true;
+    };
+    const auto all = verifyStore(*store, options);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(told.front(), std::make_pair(0, 4));
+    EXPECT_EQ(told.back(), std::make_pair(4, 4));
+    EXPECT_EQ(told.size(), 5u);
+
+    // Stopped after the first group (the person's own dates), the later groups find nothing.
+    options.progress = [](int done, int) { return done < 1; };
+    const auto some = verifyStore(*store, options);
+    ASSERT_EQ(some.size(), 1u);
+    EXPECT_EQ(some.front().rule, VerifyRule::BirthAfterDeath);
+    options.progress = [](int, int) { return false; };
+    EXPECT_TRUE(verifyStore(*store, options).empty());
+}
