@@ -162,7 +162,7 @@ void NoteViewerController::selectionDidChange(OutlineView&) {
     }
     buttonPlus->setEnabled(!item || item->isEvent());
     buttonMinus->setEnabled(item && isNote(*item));
-    sourceButton->setEnabled(item && isNote(*item));
+    sourceButton->setEnabled(item && isNote(*item) && currentNote_);
 }
 
 void NoteViewerController::textDidEndEditing() {
@@ -210,15 +210,18 @@ void NoteViewerController::handleDeleteNote() {
 }
 
 void NoteViewerController::handleChangeSource() {
+    // The source goes where the shown one comes from: a pointer's note record, whose source the
+    // line shows (and 7.0 allows no SOUR under an SNOTE pointer).
     const FieldPtr item = selectedItem();
-    if (item && isNote(*item)) sourceSheet_.begin(panel_.get(), *this, item);
+    if (item && isNote(*item) && currentNote_)
+        sourceSheet_.begin(panel_.get(), *this, currentNote_);
 }
 
 void NoteViewerController::changeSourceSheetDidEnd(QWidget&, int) {
     const FieldPtr source = sourceSheet_.chosen();
     const FieldPtr item = sourceSheet_.line();
     GCFile* store = shown_.store();
-    if (!source || !item || !isNote(*item) || !store) return;
+    if (!source || !item || !(isNote(*item) || edit::isNoteRecord(*item)) || !store) return;
     edit::attachSource(*store, *item, source);
     shown_.contentChanged();
     showNote(currentNote_, currentIsRecord_);

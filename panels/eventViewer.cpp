@@ -76,11 +76,12 @@ eventViewerController::~eventViewerController() {
 // The "eventViewer" layout: the table, the source line, the buttons; the add-event sheet.
 void eventViewerController::initNib() {
     panel_ = std::make_unique<FloatingPanel>("Events");
-    panel_->resize(520, 340);
+    panel_->resize(580, 340);
     auto* layout = new QVBoxLayout(panel_.get());
     eventTable = new TableView();
     eventTable->addTableColumn(TableColumn("eventName", "Event", 150));
-    eventTable->addTableColumn(TableColumn("eventDate", "Date", 120));
+    // Wide enough for a qualified date or a 7.0 date with its phrase.
+    eventTable->addTableColumn(TableColumn("eventDate", "Date", 180));
     eventTable->addTableColumn(TableColumn("eventPlace", "Place", 220));
     layout->addWidget(eventTable);
     layout->addLayout(panels::makeSourceRow(sourceText, sourceButton));

@@ -14,6 +14,7 @@ const char* const kSevenText =
     "1 DEAT\n2 DATE\n3 PHRASE during the war\n"
     "1 NO MARR\n2 DATE TO 1900\n"
     "0 @N1@ SNOTE Shared text\n1 CONT second line\n"
+    "0 @S1@ SOUR\n1 TITL Parish register\n"
     "0 TRLR\n";
 
 class Gedcom7PanelsTest : public PanelsFixture {
@@ -47,6 +48,15 @@ TEST_F(Gedcom7PanelsTest, TheNoteEditorShowsAndEditsSharedNotesAndEscapedText) {
     typeNote("Shared, edited");
     clickRow(outline, 0);
     EXPECT_EQ(lines(record("@N1@")), "0 @N1@ SNOTE Shared, edited\n") << "still a shared note";
+
+    // A source chosen for the shared note goes to its record: 7.0 has no SOUR under the pointer.
+    clickRow(outline, 1);
+    QTest::mouseClick(notes->sourceButton, Qt::LeftButton);
+    answerChooser(0, true);
+    EXPECT_EQ(record("@N1@")->valueOfSubfieldWithType("SOUR"), "@S1@");
+    EXPECT_EQ(lines(record("@I1@")->subfieldWithType("SNOTE")), "1 SNOTE @N1@\n");
+    EXPECT_EQ(notes->sourceText->stringValue(), "Parish register");
+    clickRow(outline, 0);
 
     // The "@@" of 7.0 is one "@" to the user, and a typed "@" is written doubled.
     EXPECT_EQ(notes->noteText->string(), "@home address withheld");
