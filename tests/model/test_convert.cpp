@@ -1,0 +1,145 @@
+// Conversion between GEDCOM 5.5.1 and 7.0, against the format's own sample pairs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "Convert.h"
+#include "GCFile.h"
+#include "Gedcom7Structures.h"
+#include "Gedcom7Trees.h"
+#include "TestSupport.h"
+
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The store's text as written, without the submitter's date of a save.
+std::string textOf(const GCFile& store) {
+    std::string out;
+    store.appendText(out, 0);
+    return out;
+}
+
+// The header's SOUR and SUBM lines may differ between two writers of the same data.
+std::string withoutHeaderSourceAndSubmitter(std::string_view text) {
+    std::string out;
+    bool inHeader = false, skipping = false;
+    for (std::string_view line : gedcom7trees::textLines(text)) {
+        if (line.starts_with("0 ")) inHeader = line == "0 HEAD";
+        if (inHeader && line.starts_with("1 "))
+            skipping = line.starts_with("1 SOUR") || line.starts_with("1 SUBM");
+        if (inHeader && skipping && !line.starts_with("0 ")) continue;
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+struct Difference {
+    std::vector<std::string> oursOnly, theirsOnly;
+};
+
+Difference compareTrees(std::string_view ours, std::string_view theirs) {
+    auto a = gedcom7trees::canonicalText(withoutHeaderSourceAndSubmitter(ours));
+    auto b = gedcom7trees::canonicalText(withoutHeaderSourceAndSubmitter(theirs));
+    Difference d;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(d.oursOnly));
+    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(d.theirsOnly));
+    return d;
+}
+
+std::string describe(const Difference& d) {
+    std::string out;
+    for (const auto& r : d.oursOnly) out += "ours only:\n" + r;
+    for (const auto& r : d.theirsOnly) out += "theirs only:\n" + r;
+    return out;
+}
+
+// Pairs whose 7.0 form this conversion does not reach exactly, each with why. Every record that
+// differs (on either side) must hold one of the markers.
+struct Allowed {
+    const char* file;
+    const char* reason;
+    std::vector<std::string> markers;
+};
+
+const std::vector<Allowed>& allowed() {
+    static const std::vector<Allowed> list = {
+        {"age-valid.ged", "their 7.0 form has a DEAT event (AGE 0y, Stillborn) the 5.5.1 file lacks",
+         {"DEAT"}},
+        {"atsign.ged", "theirs relabels the submitter @1@ as @S1@, though @1@ is a 7.0 label",
+         {"SUBM"}},
+        {"date-all.ged",
+         "theirs also rewrites the NOTE texts that copy the dates (ROMAN -> _ROMAN): a note is the "
+         "user's text and stays as written; and reads INT 799/81 (...) as 799, where a dual year "
+         "alone is the years between everywhere else",
+         {"ROMAN", "UNKNOWN", "INT 799/81"}},
+        {"date-dual-invalid.ged",
+         "a dual year under a day, month or modifier is its first year here, as in date-all.ged; "
+         "this file's 7.0 form takes the nearest year with the digits after the slash instead (the "
+         "text stays as the PHRASE either way)",
+         {"PHRASE"}},
+        {"filename-1.ged", "the header's FILE, which 7.0 lacks, is kept as _FILE, not dropped",
+         {"_FILE"}},
+        {"obsolete-1.ged",
+         "the submission record and the header's pointer to it, which 7.0 lacks, are kept as _SUBN, "
+         "not dropped",
+         {"_SUBN"}},
+    };
+    return list;
+}
+
+std::string sample7(const std::string& name) {
+    std::string text = slurp(dataDir() / "gedcom7" / name);
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    return text;
+}
+
+TEST(Convert, EverySamplePairMatchesTheFormatsOwn7Form) {
+    int pairs = 0;
+    for (const auto& entry : fs::directory_iterator(dataDir() / "gedcom551")) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".ged" || !fs::exists(dataDir() / "gedcom7" / name))
+            continue;
+        ++pairs;
+        GCFile source(entry.path().string());
+        ASSERT_TRUE(source.readOk()) << name;
+        const auto converted = convert::toGedcom7(source);
+        ASSERT_TRUE(converted->isGedcom7()) << name;
+        const std::string ours = textOf(*converted);
+        for (const std::string& problem : gedcom7trees::nonStandardLines(ours))
+            ADD_FAILURE() << name << ": " << problem;
+        const Difference d = compareTrees(ours, sample7(name));
+        const auto allowance = std::find_if(allowed().begin(), allowed().end(),
+                                            [&](const Allowed& a) { return name == a.file; });
+        if (allowance == allowed().end()) {
+            EXPECT_TRUE(d.oursOnly.empty() && d.theirsOnly.empty()) << name << "\n" << describe(d);
+            continue;
+        }
+        EXPECT_FALSE(d.oursOnly.empty() && d.theirsOnly.empty())
+            << name << " matches now: take it off the list";
+        // A record differs for a listed reason when it or its counterpart (the other side's
+        // record of the same first line) holds a marker.
+        auto marked = [&](const std::string& record) {
+            return std::any_of(
+                allowance->markers.begin(), allowance->markers.end(),
+                [&](const std::string& m) { return record.find(m) != std::string::npos; });
+        };
+        auto firstLine = [](const std::string& r) { return r.substr(0, r.find('\n')); };
+        for (const auto& [side, other] :
+             {std::pair{&d.oursOnly, &d.theirsOnly}, std::pair{&d.theirsOnly, &d.oursOnly}})
+            for (const std::string& record : *side)
+                EXPECT_TRUE(marked(record) ||
+                            std::any_of(other->begin(), other->end(),
+                                        [&](const std::string& r) {
+                                            return firstLine(r) == firstLine(record) && marked(r);
+                                        }))
+                    << name << ": a difference not on the list\n" << record;
+    }
+    EXPECT_EQ(pairs, 25);
+}
+
+}  // namespace
