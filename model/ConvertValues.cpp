@@ -99,8 +99,7 @@ WithPhrase ageTo7(std::string_view text) {
         }
         amounts[static_cast<size_t>(unit)] = number;
     }
-    if (!readable || (!amounts[0] && !amounts[1] && !amounts[2]))
-        return {"", std::string(age)};
+    if (!readable || (!amounts[0] && !amounts[1] && !amounts[2])) return {"", std::string(age)};
     std::vector<std::string> parts{bound};
     static constexpr std::array<char, 3> units{'y', 'm', 'd'};
     for (size_t u = 0; u < 3; ++u)
@@ -135,8 +134,9 @@ std::string unescape551(std::string_view text, bool date) {
                     std::string calendar(trimmed(inside.substr(1)));
                     std::replace(calendar.begin(), calendar.end(), ' ', '_');
                     // In a date, a calendar 7.0 does not define is an extension calendar.
-                    if (date && calendar != "GREGORIAN" && calendar != "JULIAN" && calendar != "HEBREW" &&
-                        calendar != "FRENCH_R" && !calendar.starts_with('_'))
+                    if (date && calendar != "GREGORIAN" && calendar != "JULIAN" &&
+                        calendar != "HEBREW" && calendar != "FRENCH_R" &&
+                        !calendar.starts_with('_'))
                         calendar = "_" + calendar;
                     out += calendar + ' ';
                 }
@@ -194,12 +194,11 @@ namespace {
 
 bool isDateKeyword(std::string_view w) {
     static constexpr std::array<std::string_view, 34> known{
-        "ABT",  "CAL",  "EST",  "BEF",  "AFT",  "BET",  "AND",      "FROM",     "TO",
-        "INT",  "BCE",  "JAN",  "FEB",  "MAR",  "APR",  "MAY",      "JUN",      "JUL",
-        "AUG",  "SEP",  "OCT",  "NOV",  "DEC",  "TSH",  "CSH",      "KSL",      "TVT",
-        "SHV",  "ADR",  "ADS",  "NSN",  "IYR",  "SVN",  "GREGORIAN"};
+        "ABT", "CAL", "EST", "BEF", "AFT", "BET", "AND", "FROM", "TO",  "INT",      "BCE", "JAN",
+        "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP",  "OCT", "NOV",      "DEC", "TSH",
+        "CSH", "KSL", "TVT", "SHV", "ADR", "ADS", "NSN", "IYR",  "SVN", "GREGORIAN"};
     static constexpr std::array<std::string_view, 20> more{
-        "TMZ", "AAV", "ELL", "VEND", "BRUM", "FRIM", "NIVO", "PLUV", "VENT", "GERM",
+        "TMZ",  "AAV",  "ELL",  "VEND", "BRUM", "FRIM", "NIVO",   "PLUV",   "VENT",     "GERM",
         "FLOR", "PRAI", "MESS", "THER", "FRUC", "COMP", "JULIAN", "HEBREW", "FRENCH_R", "BET"};
     return std::find(known.begin(), known.end(), w) != known.end() ||
            std::find(more.begin(), more.end(), w) != more.end();
@@ -213,11 +212,10 @@ bool isDateWithExtensions(const std::vector<std::string>& parts) {
             probe.push_back(parts[k]);
             continue;
         }
-        const bool calendar = k == 0 || parts[k - 1] == "ABT" || parts[k - 1] == "CAL" ||
-                              parts[k - 1] == "EST" || parts[k - 1] == "BEF" ||
-                              parts[k - 1] == "AFT" || parts[k - 1] == "BET" ||
-                              parts[k - 1] == "AND" || parts[k - 1] == "FROM" ||
-                              parts[k - 1] == "TO";
+        const bool calendar =
+            k == 0 || parts[k - 1] == "ABT" || parts[k - 1] == "CAL" || parts[k - 1] == "EST" ||
+            parts[k - 1] == "BEF" || parts[k - 1] == "AFT" || parts[k - 1] == "BET" ||
+            parts[k - 1] == "AND" || parts[k - 1] == "FROM" || parts[k - 1] == "TO";
         if (!calendar) probe.push_back("JAN");
     }
     return isGedcom7DateValue(joined(probe));
@@ -229,8 +227,7 @@ WithPhrase dateTo7(std::string_view text) {
     const std::string date(trimmed(text));
     if (date.empty()) return {"", ""};
     // An interpreted date: "INT date (phrase)"; a phrase alone: "(phrase)".
-    if (date.starts_with('(') && date.ends_with(')'))
-        return {"", date.substr(1, date.size() - 2)};
+    if (date.starts_with('(') && date.ends_with(')')) return {"", date.substr(1, date.size() - 2)};
     std::vector<std::string> parts = words(date);
     if (!parts.empty() && upperText(parts[0]) == "INT") {
         const size_t open = date.find('(');
@@ -269,13 +266,23 @@ WithPhrase dateTo7(std::string_view text) {
     return {value, dual ? date : ""};
 }
 
+namespace {
+bool isModifier(std::string_view w) {
+    return w == "ABT" || w == "CAL" || w == "EST" || w == "BEF" || w == "AFT" || w == "BET" ||
+           w == "AND" || w == "FROM" || w == "TO" || w == "INT";
+}
+}  // namespace
+
 std::string dateTo551(std::string_view date, std::string_view phrase) {
     std::vector<std::string> out;
-    for (const std::string& word : words(date)) {
+    for (std::string word : words(date)) {
         if (word == "BCE")
             out.push_back("B.C.");
         else if (word == "JULIAN" || word == "GREGORIAN" || word == "HEBREW" ||
-                 word == "FRENCH_R") {
+                 word == "FRENCH_R" ||
+                 (word.starts_with('_') && (out.empty() || isModifier(out.back())))) {
+            // Extension calendars go back to the escape they were read from.
+            if (word.starts_with('_')) word.erase(0, 1);
             std::string name = word;
             std::replace(name.begin(), name.end(), '_', ' ');
             out.push_back("@#D" + name + "@");
@@ -299,11 +306,11 @@ struct Pair {
 };
 
 constexpr Pair kMediaTypes[] = {
-    {"bmp", "image/bmp"},   {"gif", "image/gif"},        {"jpg", "image/jpeg"},
-    {"jpeg", "image/jpeg"}, {"png", "image/png"},        {"tif", "image/tiff"},
-    {"tiff", "image/tiff"}, {"pdf", "application/pdf"},  {"wav", "audio/wav"},
-    {"htm", "text/html"},   {"html", "text/html"},       {"txt", "text/plain"},
-    {"mp4", "video/mp4"},   {"webp", "image/webp"},      {"svg", "image/svg+xml"},
+    {"bmp", "image/bmp"},   {"gif", "image/gif"},       {"jpg", "image/jpeg"},
+    {"jpeg", "image/jpeg"}, {"png", "image/png"},       {"tif", "image/tiff"},
+    {"tiff", "image/tiff"}, {"pdf", "application/pdf"}, {"wav", "audio/wav"},
+    {"htm", "text/html"},   {"html", "text/html"},      {"txt", "text/plain"},
+    {"mp4", "video/mp4"},   {"webp", "image/webp"},     {"svg", "image/svg+xml"},
 };
 
 constexpr Pair kLanguages[] = {
@@ -336,8 +343,8 @@ std::string fileUriOf(std::string_view text) {
                     [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
         return path;
     std::replace(path.begin(), path.end(), '\\', '/');
-    const bool drive = path.size() >= 2 && path[1] == ':' &&
-                       std::isalpha(static_cast<unsigned char>(path[0]));
+    const bool drive =
+        path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
     if (path.starts_with("//")) return "file:" + media::percentEncodePath(path);
     if (path.starts_with('/')) return "file://" + media::percentEncodePath(path);
     if (drive) return "file:///" + media::percentEncodePath(path);
@@ -362,7 +369,8 @@ std::string pathOfUri(std::string_view uri) {
     }
     std::string out;
     for (size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() + 0 && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
+        if (rest[i] == '%' && i + 2 < rest.size() + 0 &&
+            std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
             std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
             out += static_cast<char>(std::stoi(std::string(rest.substr(i + 1, 2)), nullptr, 16));
             i += 2;

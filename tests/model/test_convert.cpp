@@ -68,9 +68,11 @@ struct Allowed {
 
 const std::vector<Allowed>& allowed() {
     static const std::vector<Allowed> list = {
-        {"age-valid.ged", "their 7.0 form has a DEAT event (AGE 0y, Stillborn) the 5.5.1 file lacks",
+        {"age-valid.ged",
+         "their 7.0 form has a DEAT event (AGE 0y, Stillborn) the 5.5.1 file lacks",
          {"DEAT"}},
-        {"atsign.ged", "theirs relabels the submitter @1@ as @S1@, though @1@ is a 7.0 label",
+        {"atsign.ged",
+         "theirs relabels the submitter @1@ as @S1@, though @1@ is a 7.0 label",
          {"SUBM"}},
         {"date-all.ged",
          "theirs also rewrites the NOTE texts that copy the dates (ROMAN -> _ROMAN): a note is the "
@@ -82,10 +84,12 @@ const std::vector<Allowed>& allowed() {
          "this file's 7.0 form takes the nearest year with the digits after the slash instead (the "
          "text stays as the PHRASE either way)",
          {"PHRASE"}},
-        {"filename-1.ged", "the header's FILE, which 7.0 lacks, is kept as _FILE, not dropped",
+        {"filename-1.ged",
+         "the header's FILE, which 7.0 lacks, is kept as _FILE, not dropped",
          {"_FILE"}},
         {"obsolete-1.ged",
-         "the submission record and the header's pointer to it, which 7.0 lacks, are kept as _SUBN, "
+         "the submission record and the header's pointer to it, which 7.0 lacks, are kept as "
+         "_SUBN, "
          "not dropped",
          {"_SUBN"}},
     };
@@ -137,9 +141,49 @@ TEST(Convert, EverySamplePairMatchesTheFormatsOwn7Form) {
                                         [&](const std::string& r) {
                                             return firstLine(r) == firstLine(record) && marked(r);
                                         }))
-                    << name << ": a difference not on the list\n" << record;
+                    << name << ": a difference not on the list\n"
+                    << record;
     }
     EXPECT_EQ(pairs, 25);
+}
+
+TEST(Convert, Every7SampleGoesTo551AndBackWithEveryLine) {
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dataDir() / "gedcom7")) {
+        if (entry.path().extension() != ".ged") continue;
+        ++files;
+        const std::string name = entry.path().filename().string();
+        GCFile source(entry.path().string());
+        ASSERT_TRUE(source.isGedcom7()) << name;
+        const auto old = convert::toGedcom551(source);
+        EXPECT_FALSE(old->isGedcom7()) << name;
+        EXPECT_EQ(old->gedcomVersion(), "5.5.1") << name;
+        const std::string oldText = textOf(*old);
+        // 5.5.1 has none of 7.0's own tags: they stand as extensions.
+        for (const char* tag : {" SNOTE", " PHRASE", " EXID", " SCHMA", " CROP", " MEDI"})
+            EXPECT_EQ(oldText.find(tag + std::string(" ")), std::string::npos) << name << tag;
+        const auto back = convert::toGedcom7(*old);
+        const Difference d = compareTrees(textOf(*back), textOf(source));
+        EXPECT_TRUE(d.oursOnly.empty() && d.theirsOnly.empty()) << name << "\n" << describe(d);
+    }
+    EXPECT_GE(files, 25);
+}
+
+TEST(Convert, Every551SampleKeepsItsDataThroughAnotherRoundTrip) {
+    // 5.5.1 -> 7.0 -> 5.5.1 -> 7.0 gives the first 7.0 form again: the way back lost nothing the
+    // 7.0 form holds, and no record, name, date or link went missing on the way.
+    for (const auto& entry : fs::directory_iterator(dataDir() / "gedcom551")) {
+        if (entry.path().extension() != ".ged") continue;
+        const std::string name = entry.path().filename().string();
+        GCFile source(entry.path().string());
+        const auto first = convert::toGedcom7(source);
+        const auto old = convert::toGedcom551(*first);
+        const auto again = convert::toGedcom7(*old);
+        EXPECT_EQ(old->numRecords(), first->numRecords()) << name;
+        EXPECT_EQ(old->numIndividuals(), source.numIndividuals()) << name;
+        const Difference d = compareTrees(textOf(*again), textOf(*first));
+        EXPECT_TRUE(d.oursOnly.empty() && d.theirsOnly.empty()) << name << "\n" << describe(d);
+    }
 }
 
 }  // namespace
