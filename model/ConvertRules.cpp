@@ -33,8 +33,8 @@ std::string lowerCase(std::string_view text) {
 
 WithPhrase roleOf(std::string_view text) {
     static const std::set<std::string_view> roles{
-        "CHIL",   "CLERGY",     "FATH",   "FRIEND", "GODP", "HUSB", "MOTH", "MULTIPLE",
-        "NGHBR",  "OFFICIATOR", "PARENT", "SPOU",   "WIFE", "WITN", "OTHER"};
+        "CHIL",  "CLERGY",     "FATH",   "FRIEND", "GODP", "HUSB", "MOTH", "MULTIPLE",
+        "NGHBR", "OFFICIATOR", "PARENT", "SPOU",   "WIFE", "WITN", "OTHER"};
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> words{{
         {"CHILD", "CHIL"},
         {"FATHER", "FATH"},
@@ -59,18 +59,17 @@ bool removedIn7(std::string_view tag) {
 }
 
 bool onlyIn7(std::string_view tag) {
-    static const std::set<std::string_view> tags{"PHRASE", "CROP",  "TOP",  "LEFT", "HEIGHT",
-                                                 "WIDTH",  "NO",    "SDATE", "TRAN", "UID",
-                                                 "CREA",   "MIME",  "INIL",  "EXID", "SCHMA",
-                                                 "TAG",    "SNOTE"};
+    static const std::set<std::string_view> tags{
+        "PHRASE", "CROP", "TOP",  "LEFT", "HEIGHT", "WIDTH", "NO",  "SDATE", "TRAN",
+        "UID",    "CREA", "MIME", "INIL", "EXID",   "SCHMA", "TAG", "SNOTE"};
     return tags.count(tag) > 0;
 }
 
 bool restoresTo7(std::string_view tag, std::string_view parent) {
     // PHRASE only where 7.0 has it: an extension of that name elsewhere stays one.
-    static const std::set<std::string_view> phraseParents{
-        "AGE", "ALIA", "ASSO", "CHIL", "DATE", "HUSB", "WIFE", "ADOP",
-        "STAT", "MEDI", "TYPE", "PEDI", "ROLE", "SDATE", "EVEN"};
+    static const std::set<std::string_view> phraseParents{"AGE",  "ALIA", "ASSO", "CHIL",  "DATE",
+                                                          "HUSB", "WIFE", "ADOP", "STAT",  "MEDI",
+                                                          "TYPE", "PEDI", "ROLE", "SDATE", "EVEN"};
     if (tag == "PHRASE") return phraseParents.count(parent) > 0;
     if (tag == "TITL") return parent == "OBJE";
     return onlyIn7(tag);

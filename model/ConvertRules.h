@@ -18,10 +18,9 @@ std::string upperCase(std::string_view text);
 std::string lowerCase(std::string_view text);
 
 inline const std::set<std::string_view> kMediaKinds{
-    "AUDIO", "BOOK",       "CARD", "ELECTRONIC", "FICHE", "FILM",  "MAGAZINE",
-    "MANUSCRIPT", "MAP", "NEWSPAPER", "PHOTO", "TOMBSTONE", "VIDEO", "OTHER"};
-inline const std::set<std::string_view> kPedigrees{"ADOPTED", "BIRTH", "FOSTER", "SEALED",
-                                                   "OTHER"};
+    "AUDIO",      "BOOK", "CARD",      "ELECTRONIC", "FICHE",     "FILM",  "MAGAZINE",
+    "MANUSCRIPT", "MAP",  "NEWSPAPER", "PHOTO",      "TOMBSTONE", "VIDEO", "OTHER"};
+inline const std::set<std::string_view> kPedigrees{"ADOPTED", "BIRTH", "FOSTER", "SEALED", "OTHER"};
 inline const std::set<std::string_view> kNameTypes{"AKA",     "BIRTH",        "IMMIGRANT", "MAIDEN",
                                                    "MARRIED", "PROFESSIONAL", "OTHER"};
 

@@ -26,7 +26,8 @@ private:
     void mapLabels();
     void header(size_t head);
     void record(size_t n);
-    void line(size_t n, const std::string& parent, std::vector<std::pair<size_t, std::string>>& todo);
+    void line(size_t n, const std::string& parent,
+              std::vector<std::pair<size_t, std::string>>& todo);
     std::string newLabel();
     void textValue(size_t n);
     void setPhrase(size_t n, const std::string& phrase);
@@ -193,7 +194,8 @@ void To7::line(size_t n, const std::string& parent,
         if (tag == "LANG") language(n);
         if (tag.starts_with('_') && !parent.starts_with('_') && restoresTo7(tag.substr(1), parent))
             t_.at(n).tag = tag.substr(1);
-        const std::string below = t_.at(n).tag.starts_with('_') || parent.starts_with('_') ? "_" : t_.at(n).tag;
+        const std::string below =
+            t_.at(n).tag.starts_with('_') || parent.starts_with('_') ? "_" : t_.at(n).tag;
         const auto& kids = t_.at(n).kids;
         for (auto k = kids.rbegin(); k != kids.rend(); ++k)
             if (t_.at(*k).tag != "CONT") todo.emplace_back(*k, below);

@@ -91,7 +91,8 @@ void Tree::joinConc(size_t n) {
     size_t last = n;  // the line the next CONC continues
     for (const size_t k : nodes[n].kids) {
         if (nodes[k].tag == "CONC") {
-            if (nodes[k].value) nodes[last].value = nodes[last].value.value_or("") + *nodes[k].value;
+            if (nodes[k].value)
+                nodes[last].value = nodes[last].value.value_or("") + *nodes[k].value;
             kept.insert(kept.end(), nodes[k].kids.begin(), nodes[k].kids.end());
             continue;
         }
