@@ -29,8 +29,7 @@ int runConvert(const std::vector<std::string>& args) {
         }
     }
     if (files.size() != 2 || to.empty()) return cliUsage(command);
-    if (to != "7.0" && to != "5.5.1")
-    {
+    if (to != "7.0" && to != "5.5.1") {
         cliFail("--to takes 7.0 or 5.5.1, not '" + to + "'");
         return cliUsage(command);
     }

@@ -34,11 +34,11 @@ protected:
 TEST_F(CliConvert, UsageErrorsExitTwoAndWriteNothing) {
     const std::string in = (kData / "gedcom551" / "notes-1.ged").string();
     const std::vector<std::vector<std::string>> cases = {
-        {"convert", in, out("o.ged")},                       // no --to
-        {"convert", in, out("o.ged"), "--to"},               // --to without a version
-        {"convert", in, out("o.ged"), "--to", "6.0"},        // a version it does not write
-        {"convert", in, out("o.ged"), "--to", "7"},          // only the full name
-        {"convert", in, "--to", "7.0"},                      // no OUT
+        {"convert", in, out("o.ged")},                 // no --to
+        {"convert", in, out("o.ged"), "--to"},         // --to without a version
+        {"convert", in, out("o.ged"), "--to", "6.0"},  // a version it does not write
+        {"convert", in, out("o.ged"), "--to", "7"},    // only the full name
+        {"convert", in, "--to", "7.0"},                // no OUT
         {"convert", in, out("o.ged"), out("p.ged"), "--to", "7.0"},
         {"convert", in, out("o.ged"), "--to", "7.0", "--to", "5.5.1"},
     };
@@ -69,8 +69,8 @@ TEST_F(CliConvert, OutputOverInputIsRefusedAndTheInputKept) {
 TEST_F(CliConvert, MissingInputOrOutputFolderIsOneLine) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"convert", out("none.ged"), out("o.ged"), "--to", "7.0"},
-             {"convert", (kData / "gedcom551" / "notes-1.ged").string(),
-              out("no-folder/o.ged"), "--to", "7.0"}}) {
+             {"convert", (kData / "gedcom551" / "notes-1.ged").string(), out("no-folder/o.ged"),
+              "--to", "7.0"}}) {
         const CliRun r = run(args);
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.errLines(), 1) << r.err;
@@ -113,7 +113,8 @@ TEST_F(CliConvert, AFileAlreadyInThatVersionIsWrittenAsNormalizeWritesIt) {
 }
 
 TEST_F(CliConvert, StrayBytesAreReportedAsByTheOtherCommands) {
-    spit(out("in.ged"), "0 HEAD\n1 CHAR UTF-8\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n1 NAME Ren\xE9 /X/\n");
+    spit(out("in.ged"),
+         "0 HEAD\n1 CHAR UTF-8\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n1 NAME Ren\xE9 /X/\n");
     const CliRun r = run({"convert", out("in.ged"), out("o.ged"), "--to", "7.0"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("1 byte is not valid UTF-8"), std::string::npos) << r.err;
