@@ -48,6 +48,11 @@ std::vector<std::string> words(std::string_view text) {
     return out;
 }
 
+bool isModifier(std::string_view w) {
+    return w == "ABT" || w == "CAL" || w == "EST" || w == "BEF" || w == "AFT" || w == "BET" ||
+           w == "AND" || w == "FROM" || w == "TO" || w == "INT";
+}
+
 std::string joined(const std::vector<std::string>& parts) {
     std::string out;
     for (const std::string& part : parts) {
@@ -178,8 +183,8 @@ std::optional<DualYear> dualYear(std::string_view word) {
     if (slash == std::string_view::npos || slash == 0 || slash + 1 == word.size()) return {};
     const std::string_view a = word.substr(0, slash), b = word.substr(slash + 1);
     if (!std::all_of(a.begin(), a.end(), isDigit) || !std::all_of(b.begin(), b.end(), isDigit) ||
-        b.size() > a.size())
-        return {};
+        b.size() > a.size() || a.size() > 9)
+        return {};  // not a year: a number that long would not even fit
     const long first = std::stol(std::string(a));
     long modulus = 1;
     for (size_t k = 0; k < b.size(); ++k) modulus *= 10;
@@ -216,9 +221,11 @@ bool isDateWithExtensions(const std::vector<std::string>& parts) {
             k == 0 || parts[k - 1] == "ABT" || parts[k - 1] == "CAL" || parts[k - 1] == "EST" ||
             parts[k - 1] == "BEF" || parts[k - 1] == "AFT" || parts[k - 1] == "BET" ||
             parts[k - 1] == "AND" || parts[k - 1] == "FROM" || parts[k - 1] == "TO";
+        // A calendar needs a date after it.
+        if (calendar && (k + 1 == parts.size() || isModifier(parts[k + 1]))) return false;
         if (!calendar) probe.push_back("JAN");
     }
-    return isGedcom7DateValue(joined(probe));
+    return !probe.empty() && isGedcom7DateValue(joined(probe));
 }
 
 }  // namespace
@@ -251,7 +258,7 @@ WithPhrase dateTo7(std::string_view text) {
             bare = d;
             word = d->first;
         } else if (!word.empty() && !isDigit(word[0]) && !word.starts_with('_') &&
-                   !isDateKeyword(word)) {
+                   !isDateKeyword(word) && (out.empty() || isModifier(out.back()))) {
             word = "_" + word;  // a calendar 7.0 does not know: an extension calendar
         }
         out.push_back(word);
@@ -265,13 +272,6 @@ WithPhrase dateTo7(std::string_view text) {
     if (!isGedcom7DateValue(value) && !isDateWithExtensions(out)) return {"", date};
     return {value, dual ? date : ""};
 }
-
-namespace {
-bool isModifier(std::string_view w) {
-    return w == "ABT" || w == "CAL" || w == "EST" || w == "BEF" || w == "AFT" || w == "BET" ||
-           w == "AND" || w == "FROM" || w == "TO" || w == "INT";
-}
-}  // namespace
 
 std::string dateTo551(std::string_view date, std::string_view phrase) {
     std::vector<std::string> out;

@@ -147,6 +147,83 @@ TEST(Convert, EverySamplePairMatchesTheFormatsOwn7Form) {
     EXPECT_EQ(pairs, 25);
 }
 
+TEST(Convert, PayloadsOfEveryKind) {
+    struct Case {
+        const char* date;
+        const char* value;
+        const char* phrase;
+    };
+    const Case dates[] = {
+        {"1401 B.C.", "1401 BCE", ""},
+        {"1401/8", "BET 1401 AND 1408", "1401/8"},
+        {"1799/01", "BET 1799 AND 1801", "1799/01"},
+        {"NOV 1401/8", "NOV 1401", "NOV 1401/8"},
+        {"(in the spring)", "", "in the spring"},
+        {"INT 1850 (about then)", "1850", "about then"},
+        {"sometime", "", "sometime"},
+        {"FRENCH_R 1 VEND 3", "FRENCH_R 1 VEND 3", ""},
+        {"@#DROMAN@ 5", "_ROMAN 5", ""},
+        {"ROMAN", "", "ROMAN"},
+        {"ABT in the spring", "", "ABT in the spring"},
+        // A number too long to be a year stays text, with no crash.
+        {"99999999999999999999/1", "", "99999999999999999999/1"},
+    };
+    for (const Case& c : dates) {
+        const auto got = convert::dateTo7(convert::unescape551(c.date, true));
+        EXPECT_EQ(got.value, c.value) << c.date;
+        EXPECT_EQ(got.phrase, c.phrase) << c.date;
+        // And back: 5.5.1 escapes read as converting a file reads them.
+        const std::string old = convert::dateTo551(got.value, got.phrase);
+        EXPECT_EQ(convert::dateTo7(convert::unescape551(old, true)).value, got.value) << old;
+        EXPECT_EQ(convert::dateTo7(convert::unescape551(old, true)).phrase, got.phrase) << old;
+    }
+    const Case ages[] = {
+        {"<8", "< 8y", ""},           {"11m 99y", "99y 11m", ""},
+        {"INFANT", "< 1y", "INFANT"}, {"about ten", "", "about ten"},
+        {"5y 5y", "", "5y 5y"},
+    };
+    for (const Case& c : ages) {
+        const auto got = convert::ageTo7(c.date);
+        EXPECT_EQ(got.value, c.value) << c.date;
+        EXPECT_EQ(got.phrase, c.phrase) << c.date;
+    }
+    EXPECT_EQ(convert::unescape551("a @@ b @#DJULIAN@ 1 @#XOLD@ c"), "a @ b JULIAN 1 c");
+    EXPECT_EQ(convert::unescape551("@#DROMAN@ 5", true), "_ROMAN 5");
+    EXPECT_EQ(convert::unescape551("half @#D escape"), "half @#D escape");
+    EXPECT_EQ(convert::fileUriOf("c:\\a b\\c.jpg"), "file:///c:/a%20b/c.jpg");
+    EXPECT_EQ(convert::pathOfUri("file:///c:/a%20b/c.jpg"), "c:/a b/c.jpg");
+    EXPECT_EQ(convert::pathOfUri("bad%zzescape%"), "bad%zzescape%");
+    EXPECT_EQ(convert::mediaTypeOf("JPG"), "image/jpeg");
+    EXPECT_EQ(convert::formOf("application/x-mp3"), "mp3");
+    EXPECT_EQ(convert::languageTagOf("serbo_croa"), "sh");
+    EXPECT_EQ(convert::languageNameOf("sh"), "Serbo_Croa");
+}
+
+TEST(Convert, LabelsAndPointersTo7) {
+    // Labels 7.0 does not allow are renamed everywhere they are pointed at, without taking a
+    // label already in use; a pointer to no record becomes @VOID@.
+    auto store = GCFile::emptyStore();
+    store->loadText(
+        "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @i1@ INDI\n1 FAMS @f 1@\n1 NOTE @gone@\n"
+        "0 @f 1@ FAM\n1 HUSB @i1@\n0 @X1@ INDI\n1 NAME Taken /Label/\n0 TRLR\n");
+    const std::string text = textOf(*convert::toGedcom7(*store));
+    EXPECT_NE(text.find("0 @X2@ INDI\n1 FAMS @X3@\n1 SNOTE @VOID@\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("0 @X3@ FAM\n1 HUSB @X2@\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("0 @X1@ INDI\n1 NAME Taken /Label/\n"), std::string::npos) << text;
+}
+
+TEST(Convert, DeepFileConvertsWithoutRecursion) {
+    std::string text = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n";
+    const int depth = 200000;
+    for (int level = 1; level <= depth; ++level) text += std::to_string(level) + " _X deep\n";
+    text += "0 TRLR\n";
+    auto store = GCFile::emptyStore();
+    store->loadText(text);
+    const auto seven = convert::toGedcom7(*store);
+    const auto old = convert::toGedcom551(*seven);
+    EXPECT_NE(textOf(*old).find(std::to_string(depth) + " _X deep\n"), std::string::npos);
+}
+
 TEST(Convert, Every7SampleGoesTo551AndBackWithEveryLine) {
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dataDir() / "gedcom7")) {
