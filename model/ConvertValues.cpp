@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "Convert.h"
@@ -197,16 +198,16 @@ std::optional<DualYear> dualYear(std::string_view word) {
 
 namespace {
 
+// The words of a 7.0 date other than numbers: modifiers, the calendars, their months, BCE.
 bool isDateKeyword(std::string_view w) {
-    static constexpr std::array<std::string_view, 34> known{
-        "ABT", "CAL", "EST", "BEF", "AFT", "BET", "AND", "FROM", "TO",  "INT",      "BCE", "JAN",
-        "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP",  "OCT", "NOV",      "DEC", "TSH",
-        "CSH", "KSL", "TVT", "SHV", "ADR", "ADS", "NSN", "IYR",  "SVN", "GREGORIAN"};
-    static constexpr std::array<std::string_view, 20> more{
-        "TMZ",  "AAV",  "ELL",  "VEND", "BRUM", "FRIM", "NIVO",   "PLUV",   "VENT",     "GERM",
-        "FLOR", "PRAI", "MESS", "THER", "FRUC", "COMP", "JULIAN", "HEBREW", "FRENCH_R", "BET"};
-    return std::find(known.begin(), known.end(), w) != known.end() ||
-           std::find(more.begin(), more.end(), w) != more.end();
+    static const std::set<std::string_view> words{
+        "ABT",  "CAL",  "EST",  "BEF",  "AFT",    "BET",    "AND",      "FROM",     "TO",
+        "INT",  "BCE",  "JAN",  "FEB",  "MAR",    "APR",    "MAY",      "JUN",      "JUL",
+        "AUG",  "SEP",  "OCT",  "NOV",  "DEC",    "TSH",    "CSH",      "KSL",      "TVT",
+        "SHV",  "ADR",  "ADS",  "NSN",  "IYR",    "SVN",    "TMZ",      "AAV",      "ELL",
+        "VEND", "BRUM", "FRIM", "NIVO", "PLUV",   "VENT",   "GERM",     "FLOR",     "PRAI",
+        "MESS", "THER", "FRUC", "COMP", "JULIAN", "HEBREW", "FRENCH_R", "GREGORIAN"};
+    return words.count(w) > 0;
 }
 
 // Whether a date is 7.0's with extension calendars and months ("_ROMAN 26 _MONTH 59") allowed.
