@@ -254,6 +254,9 @@ TEST(Convert, Every551SampleKeepsItsDataThroughAnotherRoundTrip) {
         const std::string name = entry.path().filename().string();
         GCFile source(entry.path().string());
         const auto first = convert::toGedcom7(source);
+        // date-dual-valid.ged has no 7.0 form to compare with: its lines are checked here.
+        for (const std::string& problem : gedcom7trees::nonStandardLines(textOf(*first)))
+            ADD_FAILURE() << name << ": " << problem;
         const auto old = convert::toGedcom551(*first);
         const auto again = convert::toGedcom7(*old);
         EXPECT_EQ(old->numRecords(), first->numRecords()) << name;
