@@ -93,8 +93,12 @@ void To551::line(size_t n, const std::string& parent,
         if (!age.empty() && *t_.at(n).value == age) keepPhrase(n, phrase);
     } else if (tag == "ROLE" && parent == "ASSO") {
         const std::string phrase = takePhrase(n);
+        const std::string role = t_.at(n).value.value_or("");
         t_.at(n).tag = "RELA";
         if (!phrase.empty()) t_.at(n).value = escape551(phrase);
+        // Where the words alone would read as another role, the role is kept beside them.
+        const WithPhrase again = roleOf(phrase.empty() ? role : phrase);
+        if (again.value != role) t_.addUnder(n, "_ROLE", role);
     } else if (tag == "ROLE") {
         const std::string phrase = takePhrase(n);
         if (t_.at(n).value == "OTHER" && !phrase.empty())

@@ -233,7 +233,13 @@ void To7::line(size_t n, const std::string& parent,
         enumeration(n, kMediaKinds);
     } else if (tag == "RELA") {
         node->tag = "ROLE";
-        const auto role = roleOf(unescape7(node->value.value_or("")));
+        const std::string text = unescape7(node->value.value_or(""));
+        auto role = roleOf(text);
+        // A role kept beside the words on the way to 5.5.1 comes back.
+        if (const size_t kept = t_.child(n, "_ROLE"); kept != kNone) {
+            role = {t_.at(kept).value.value_or("OTHER"), text};
+            t_.removeKids(n, "_ROLE");
+        }
         t_.at(n).value = role.value;
         setPhrase(n, role.phrase);
     } else if (tag == "ROLE" && node->value) {

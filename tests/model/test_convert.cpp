@@ -212,6 +212,23 @@ TEST(Convert, LabelsAndPointersTo7) {
     EXPECT_NE(text.find("0 @X1@ INDI\n1 NAME Taken /Label/\n"), std::string::npos) << text;
 }
 
+TEST(Convert, RolesSurviveTheWayThrough551) {
+    // A role whose words would read as another one, or none, is not lost in 5.5.1's RELA.
+    const std::string head = "0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n";
+    const std::vector<std::string> roles = {
+        "2 ROLE FATH\n3 PHRASE Dad\n", "2 ROLE NGHBR\n3 PHRASE neighbor\n", "2 ROLE FRIEND\n",
+        "2 ROLE OTHER\n3 PHRASE land-lord\n", "2 ROLE WITN\n3 PHRASE mother\n"};
+    for (const std::string& role : roles) {
+        auto store = GCFile::emptyStore();
+        store->loadText(head + "1 ASSO @I1@\n" + role + "0 TRLR\n");
+        const auto old = convert::toGedcom551(*store);
+        EXPECT_NE(textOf(*old).find("2 RELA"), std::string::npos) << textOf(*old);
+        const auto back = convert::toGedcom7(*old);
+        const Difference d = compareTrees(textOf(*back), textOf(*store));
+        EXPECT_TRUE(d.oursOnly.empty() && d.theirsOnly.empty()) << role << describe(d);
+    }
+}
+
 TEST(Convert, DeepFileConvertsWithoutRecursion) {
     std::string text = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n";
     const int depth = 200000;
