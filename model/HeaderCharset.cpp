@@ -119,9 +119,9 @@ DeclaredEncoding declaredEncoding(std::string_view bytes) {
 void decodeGedcom(std::string&& bytes, FileEncoding* detected, size_t* undefinedBytes,
                   size_t* strayUtf8Bytes, const std::function<void(std::string_view)>& take,
                   LoneMarkLines* loneMarkLines) {
-    // A byte-order mark decides alone; only 8-bit files are searched for their declaration.
-    const bool marked = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
-                        bytes.starts_with("\xEF\xBB\xBF");
+    // A byte-order mark, or UTF-16 without one, decides alone; only 8-bit files are searched for
+    // their declaration.
+    const bool marked = encodingSign(bytes).has_value();
     const DeclaredEncoding declared = marked ? DeclaredEncoding::Nothing : declaredEncoding(bytes);
     LoneMarksFound found;
     if (loneMarkLines)

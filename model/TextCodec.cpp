@@ -140,7 +140,7 @@ bool toCp1252(std::string_view text, std::string& out) {
     return true;
 }
 
-std::string toUtf16(std::string_view text, bool bigEndian) {
+std::string toUtf16(std::string_view text, bool bigEndian, bool mark = true) {
     std::string out;
     out.reserve(text.size() * 2 + 2);
     auto put = [&](char16_t u) {
@@ -153,7 +153,7 @@ std::string toUtf16(std::string_view text, bool bigEndian) {
             out += hi;
         }
     };
-    put(0xFEFF);
+    if (mark) put(0xFEFF);
     for (size_t i = 0; i < text.size();) {
         char32_t c = nextCodePoint(text, i);
         if (c >= 0x10000) {
@@ -168,6 +168,18 @@ std::string toUtf16(std::string_view text, bool bigEndian) {
 }
 
 }  // namespace
+
+std::optional<FileEncoding> encodingSign(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE")) return FileEncoding{TextEncoding::Utf16LE, true};
+    if (bytes.starts_with("\xFE\xFF")) return FileEncoding{TextEncoding::Utf16BE, true};
+    if (bytes.starts_with("\xEF\xBB\xBF")) return FileEncoding{TextEncoding::Utf8, true};
+    // Every GEDCOM file starts with the level "0": in UTF-16 its high byte is zero.
+    if (bytes.starts_with(std::string_view("\x00\x30", 2)))
+        return FileEncoding{TextEncoding::Utf16BE, false};
+    if (bytes.starts_with(std::string_view("\x30\x00", 2)))
+        return FileEncoding{TextEncoding::Utf16LE, false};
+    return std::nullopt;
+}
 
 bool isValidUtf8(std::string_view s) {
     for (size_t i = 0, n = s.size(); i < n;) {
@@ -187,15 +199,13 @@ std::string decodeText(std::string_view bytes, FileEncoding* detected, DeclaredE
     FileEncoding enc;
     std::string out;
     size_t undefined = 0, stray = 0;
-    auto starts = [&](std::string_view p) { return bytes.substr(0, p.size()) == p; };
-    if (starts("\xFF\xFE")) {
-        enc = {TextEncoding::Utf16LE, true};
-        out = decodeUtf16(bytes.substr(2), false);
-    } else if (starts("\xFE\xFF")) {
-        enc = {TextEncoding::Utf16BE, true};
-        out = decodeUtf16(bytes.substr(2), true);
-    } else if (starts("\xEF\xBB\xBF")) {
-        enc = {TextEncoding::Utf8, true};
+    const auto sign = encodingSign(bytes);
+    if (sign && sign->encoding != TextEncoding::Utf8) {
+        enc = *sign;
+        out = decodeUtf16(bytes.substr(sign->byteOrderMark ? 2 : 0),
+                          sign->encoding == TextEncoding::Utf16BE);
+    } else if (sign) {
+        enc = *sign;
         out = decodeUtf8Repairing(bytes.substr(3), stray);
     } else if (declared == DeclaredEncoding::Ansel && !holdsMultiByteUtf8(bytes)) {
         enc = {TextEncoding::Ansel, false};
@@ -215,8 +225,7 @@ std::string decodeText(std::string_view bytes, FileEncoding* detected, DeclaredE
 
 std::string decodeText(std::string&& bytes, FileEncoding* detected, DeclaredEncoding declared,
                        size_t* undefinedBytes, size_t* strayUtf8Bytes) {
-    const bool marked = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
-                        bytes.starts_with("\xEF\xBB\xBF");
+    const bool marked = encodingSign(bytes).has_value();
     // Valid UTF-8 reads as itself: as UTF-8, or as ANSEL when it is ASCII under a declared ANSEL
     // (any other byte of valid UTF-8 is part of a multi-byte sequence).
     if (!marked && isValidUtf8(bytes)) {
@@ -239,8 +248,7 @@ void decodeTextInPieces(std::string&& bytes, FileEncoding* detected, DeclaredEnc
                         size_t* undefinedBytes, size_t* strayUtf8Bytes,
                         const std::function<void(std::string_view)>& take,
                         const LoneMarksFound& loneMarks) {
-    const bool marked = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
-                        bytes.starts_with("\xEF\xBB\xBF");
+    const bool marked = encodingSign(bytes).has_value();
     if (marked || declared != DeclaredEncoding::Ansel || holdsMultiByteUtf8(bytes)) {
         take(decodeText(std::move(bytes), detected, declared, undefinedBytes, strayUtf8Bytes));
         return;
@@ -305,8 +313,8 @@ std::string encodeText(std::string_view text, FileEncoding wanted, FileEncoding*
             break;
         case TextEncoding::Utf16LE:
         case TextEncoding::Utf16BE:
-            result.byteOrderMark = true;
-            out = toUtf16(text, wanted.encoding == TextEncoding::Utf16BE);
+            // A file read without a mark is written back without one.
+            out = toUtf16(text, wanted.encoding == TextEncoding::Utf16BE, wanted.byteOrderMark);
             break;
     }
     if (used) *used = result;

@@ -109,6 +109,70 @@ TEST(DeclaredEncoding, OddUtf16KeepsEverythingAndShowsTheLostHalf) {
     }
 }
 
+TEST(DeclaredEncoding, Utf16WithoutMarkIsToldByTheLeadingZero) {
+    // The 5.5.1 samples in both byte orders, and small texts around the rule's edges.
+    for (const auto& [file, encoding] : {std::pair{"char_utf16be-1.ged", TextEncoding::Utf16BE},
+                                         std::pair{"char_utf16le-1.ged", TextEncoding::Utf16LE}}) {
+        const std::string bytes = slurp(dataDir() / "gedcom551" / file);
+        auto store = GCFile::emptyStore();
+        store->loadBytes(bytes);
+        EXPECT_EQ(store->encoding(), (FileEncoding{encoding, false})) << file;
+        ASSERT_GT(store->numRecords(), 1) << file;
+        EXPECT_EQ(store->recordAtIndex(0)->fieldType(), "HEAD") << file;
+        EXPECT_NE(store->fileText().find("\u00B6 \u263A \U00012345"), std::string::npos) << file;
+        EXPECT_EQ(store->undefinedBytes() + store->strayUtf8Bytes(), 0u) << file;
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        FileEncoding encoding;
+        const char* firstTag;
+    };
+    const Case cases[] = {
+        {"big-endian",
+         std::string("\0"
+                     "0\0 \0H\0E\0A\0D",
+                     12),
+         {TextEncoding::Utf16BE, false},
+         "HEAD"},
+        {"little-endian",
+         std::string("0\0 \0H\0E\0A\0D\0", 12),
+         {TextEncoding::Utf16LE, false},
+         "HEAD"},
+        // A mark still decides, and plain "0 " is 8-bit text.
+        {"marked",
+         "\xFF\xFE" + std::string("0\0 \0H\0E\0A\0D\0", 12),
+         {TextEncoding::Utf16LE, true},
+         "HEAD"},
+        {"ASCII", "0 HEAD", {TextEncoding::Utf8, false}, "HEAD"},
+        // A lone "0" byte pair at the very start is enough; an odd end reads as U+FFFD.
+        {"odd end",
+         std::string("\0"
+                     "0\0 \0H\0E\0A\0D\0",
+                     13),
+         {TextEncoding::Utf16BE, false},
+         "HEAD"},
+    };
+    for (const Case& c : cases) {
+        FileEncoding detected;
+        const std::string text = decodeText(std::string_view(c.bytes), &detected);
+        EXPECT_EQ(detected, c.encoding) << c.name;
+        EXPECT_TRUE(text.starts_with(std::string("0 ") + c.firstTag)) << c.name << ": " << text;
+    }
+}
+
+TEST(DeclaredEncoding, Utf16WithoutMarkIsWrittenBackWithoutOne) {
+    const std::string bytes = slurp(dataDir() / "gedcom551" / "char_utf16le-1.ged");
+    auto store = GCFile::emptyStore();
+    store->loadBytes(bytes);
+    const std::string written = encodeGedcom(store->fileText(), store->encoding());
+    EXPECT_TRUE(written.starts_with(std::string("0\0 \0H\0", 6)));
+    auto again = GCFile::emptyStore();
+    again->loadBytes(written);
+    EXPECT_EQ(again->encoding(), store->encoding());
+    EXPECT_EQ(again->fileText(), store->fileText());
+}
+
 TEST(CharLine, TellsTheTruthAboutWhatIsWritten) {
     struct Case {
         const char* name;
