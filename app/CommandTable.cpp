@@ -8,6 +8,7 @@
 #include "MyDocument.h"
 #include "PanelHub.h"
 #include "PersonFinder.h"
+#include "ReportCommands.h"
 #include "VerifyWindow.h"
 
 namespace {
@@ -39,6 +40,18 @@ Command separator(Menu menu) {
     return Command{menu, {}, {}, nullptr, nullptr, nullptr};
 }
 
+Command inSubmenu(const QString& submenu, Command command) {
+    command.submenu = submenu;
+    return command;
+}
+
+// A command that hands the document it is given to a function.
+std::function<void(MyDocument*)> withDocument(void (*command)(RecordDocument&)) {
+    return [command](MyDocument* document) {
+        if (document) command(*document);
+    };
+}
+
 std::vector<Command> makeTable() {
     auto& app = AppController::shared();
     auto& documents = DocumentController::sharedDocumentController();
@@ -68,6 +81,14 @@ std::vector<Command> makeTable() {
          QObject::tr("Export &Web Site..."),
          {},
          [&app](MyDocument*) { app.handleAllHTML(); }},
+        inSubmenu(QObject::tr("&Export"),
+                  {Menu::File, QObject::tr("GEDCOM &7.0..."), {},
+                   withDocument(&ReportCommands::handleExportGedcom7),
+                   hasDocument}),
+        inSubmenu(QObject::tr("&Export"),
+                  {Menu::File, QObject::tr("GEDCOM &5.5.1..."), {},
+                   withDocument(&ReportCommands::handleExportGedcom551),
+                   hasDocument}),
         separator(Menu::File),
         {Menu::File, QObject::tr("&Quit"), standardOr(QKeySequence::Quit, "Ctrl+Q"),
          [](MyDocument*) { Application::sharedApplication().terminate(); }},

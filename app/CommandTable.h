@@ -35,6 +35,7 @@ struct Command {
     // Null: the title; else the title to show now (undo and redo name their step).
     std::function<QString(MyDocument* document)> liveTitle;
     bool recentFilesAfter = false;  // the Open Recent submenu comes right after it
+    QString submenu;                // empty: in the menu itself; else in its submenu of this title
 
     bool isSeparator() const { return title.isEmpty(); }
     bool isEnabled(MyDocument* document) const { return !enabled || enabled(document); }

@@ -53,8 +53,14 @@ void AppController::buildMenuBar(DocumentWindow& window) {
                                Command::Menu::Reports, Command::Menu::Tools, Command::Menu::Panels})
         menus[kind] = bar->addMenu(menuTitle(kind));
     std::vector<std::pair<QAction*, const Command*>> items;
+    std::map<std::pair<Command::Menu, QString>, QMenu*> submenus;
     for (const Command& command : commandTable()) {
         QMenu* menu = menus[command.menu];
+        if (!command.submenu.isEmpty()) {
+            QMenu*& sub = submenus[{command.menu, command.submenu}];
+            if (!sub) sub = menu->addMenu(command.submenu);
+            menu = sub;
+        }
         if (command.isSeparator()) {
             menu->addSeparator();
             continue;
@@ -81,6 +87,8 @@ void AppController::buildMenuBar(DocumentWindow& window) {
         }
     };
     for (const auto& [kind, menu] : menus)
+        QObject::connect(menu, &QMenu::aboutToShow, menu, update);
+    for (const auto& [where, menu] : submenus)
         QObject::connect(menu, &QMenu::aboutToShow, menu, update);
     if (MyDocument* document = documentOf(w)) {
         QUndoStack* stack = &document->undoStack();

@@ -7,6 +7,7 @@
 
 #include "Alerts.h"
 #include "Application.h"
+#include "Convert.h"
 #include "DocumentController.h"
 #include "FilePanels.h"
 #include "GCFile.h"
@@ -57,7 +58,43 @@ void writeLineageFile(RecordDocument& document, const std::string& path, Lineage
     if (report) Workspace::sharedWorkspace().openFile(path);
 }
 
+void writeConverted(RecordDocument& document, const std::string& path, bool seven) {
+    GCFile& store = document.ged();
+    const std::string name =
+        "\xe2\x80\x9c" + std::filesystem::path(path).filename().string() + "\xe2\x80\x9d: ";
+    // Another version's text never replaces the open file behind its window.
+    std::error_code error;
+    if (store.path() && std::filesystem::equivalent(path, *store.path(), error)) {
+        beginAlertSheet("The file could not be written.", "OK", "", "", document.window(), nullptr,
+                        name + "it is this window's own file; choose another name.");
+        return;
+    }
+    std::unique_ptr<GCFile> converted =
+        seven ? convert::toGedcom7(store) : convert::toGedcom551(store);
+    converted->setPath(path);
+    if (!converted->saveToFile())
+        beginAlertSheet("The file could not be written.", "OK", "", "", document.window(), nullptr,
+                        name + converted->saveError().value_or("it could not be written"));
+}
+
 }  // namespace
+
+void ReportCommands::handleExportGedcom7(RecordDocument& document) {
+    askForLineageFile(document, "ged", &doExportGedcom7);
+}
+
+void ReportCommands::handleExportGedcom551(RecordDocument& document) {
+    askForLineageFile(document, "ged", &doExportGedcom551);
+}
+
+void ReportCommands::doExportGedcom7(RecordDocument& document, FilePanel& panel, int returnCode) {
+    if (returnCode == ModalResponseOK) writeConverted(document, panel.filename(), true);
+}
+
+void ReportCommands::doExportGedcom551(RecordDocument& document, FilePanel& panel,
+                                       int returnCode) {
+    if (returnCode == ModalResponseOK) writeConverted(document, panel.filename(), false);
+}
 
 void ReportCommands::handleDescendantsGEDCOM(RecordDocument& document) {
     askForLineageFile(document, "ged", &doDescendantsGEDCOM);

@@ -10,6 +10,8 @@
 //   handleAncestorsReport      save, "txt", ~/Documents/      doAncestorsReport
 //   handleAllHTML              open, one folder, "Choose", ~  doAllHTML
 //   handleMergeFile            open, one "ged" file, ~        doMerge
+//   handleExportGedcom7        save, "ged", ~/Documents/      doExportGedcom7
+//   handleExportGedcom551      save, "ged", ~/Documents/      doExportGedcom551
 //
 // Lineage files (reports and extracts) change nothing in the store and are not reported, written
 // or not; a written report is handed to the desktop to open.
@@ -25,6 +27,10 @@ public:
     static void handleAncestorsReport(RecordDocument& document);
     static void handleAllHTML(RecordDocument& document);
     static void handleMergeFile(RecordDocument& document);
+    // File > Export > GEDCOM 7.0... and GEDCOM 5.5.1...: the whole file converted to that version
+    // and written to a new file; the document stays as it is. A failed write shows an alert.
+    static void handleExportGedcom7(RecordDocument& document);
+    static void handleExportGedcom551(RecordDocument& document);
 
     static void doDescendantsGEDCOM(RecordDocument& document, FilePanel& panel, int returnCode);
     static void doAncestorsGEDCOM(RecordDocument& document, FilePanel& panel, int returnCode);
@@ -36,4 +42,6 @@ public:
     // Reads the chosen file into a store of its own and starts the shared merge. A file that
     // cannot be read is reported with its reason and the document is left as it was.
     static void doMerge(RecordDocument& document, FilePanel& panel, int returnCode);
+    static void doExportGedcom7(RecordDocument& document, FilePanel& panel, int returnCode);
+    static void doExportGedcom551(RecordDocument& document, FilePanel& panel, int returnCode);
 };
