@@ -60,7 +60,8 @@ template <class Visit>
 void eachLine(const GCFile& store, Visit visit) {
     for (int i = 0; i < store.numRecords(); ++i) {
         std::vector<GCField*> pending;
-        for (const FieldPtr& line : store.recordAtIndex(i)->subfields()) pending.push_back(line.get());
+        for (const FieldPtr& line : store.recordAtIndex(i)->subfields())
+            pending.push_back(line.get());
         while (!pending.empty()) {
             GCField* line = pending.back();
             pending.pop_back();

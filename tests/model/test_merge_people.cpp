@@ -58,9 +58,10 @@ protected:
                 if (tag != "FAMS" && tag != "FAMC") continue;
                 const FamPtr fam = ged.famWithLabel(line->fieldValue());
                 const bool found =
-                    fam && (tag == "FAMC" ? fam->subfieldWithType("CHIL", p->fieldValue()) != nullptr
-                                          : (fam->subfieldWithType("HUSB", p->fieldValue()) ||
-                                             fam->subfieldWithType("WIFE", p->fieldValue())));
+                    fam &&
+                    (tag == "FAMC" ? fam->subfieldWithType("CHIL", p->fieldValue()) != nullptr
+                                   : (fam->subfieldWithType("HUSB", p->fieldValue()) ||
+                                      fam->subfieldWithType("WIFE", p->fieldValue())));
                 if (!found) return p->fieldValue() + " " + tag + " " + line->fieldValue();
             }
         return "";
