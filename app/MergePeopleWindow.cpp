@@ -74,8 +74,9 @@ public:
         layout->addWidget(buttons);
         for (const IndiPtr& person : document.ged().individuals()) {
             if (person == first) continue;
-            auto* item = new QListWidgetItem(QStringLiteral("%1 %2 %3").arg(
-                nameOf(*person), text(person->lifespan()), text(person->fieldValue())));
+            auto* item = new QListWidgetItem(
+                QStringLiteral("%1 %2 %3")
+                    .arg(nameOf(*person), text(person->lifespan()), text(person->fieldValue())));
             item->setData(Qt::UserRole, text(person->fieldValue()));
             list_->addItem(item);
         }
@@ -87,7 +88,8 @@ public:
         });
         connect(filter_, &QLineEdit::textChanged, this, [this](const QString& typed) {
             for (int i = 0; i < list_->count(); ++i)
-                list_->item(i)->setHidden(!list_->item(i)->text().contains(typed, Qt::CaseInsensitive));
+                list_->item(i)->setHidden(
+                    !list_->item(i)->text().contains(typed, Qt::CaseInsensitive));
         });
         connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -142,16 +144,16 @@ MergePeopleWindow::MergePeopleWindow(MyDocument& document, const std::string& fi
         const IndiPtr person = store.indiWithLabel(labels_[side]);
         auto* box = new QGroupBox(text(labels_[side]), this);
         auto* column = new QVBoxLayout(box);
-        auto* details = new QLabel(person ? summary(store, *person)
-                                          : tr("%1 is not a person in this file.")
-                                                .arg(text(labels_[side])),
-                                   box);
+        auto* details =
+            new QLabel(person ? summary(store, *person)
+                              : tr("%1 is not a person in this file.").arg(text(labels_[side])),
+                       box);
         details->setTextInteractionFlags(Qt::TextSelectableByMouse);
         details->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         column->addWidget(details, 1);
         keep_[side] = new QRadioButton(tr("Keep this record"), box);
-        name_[side] = new QRadioButton(
-            tr("Primary name: %1").arg(person ? nameOf(*person) : QString()), box);
+        name_[side] =
+            new QRadioButton(tr("Primary name: %1").arg(person ? nameOf(*person) : QString()), box);
         sex_[side] = new QRadioButton(
             tr("Sex: %1").arg(person && !person->sex().empty() ? text(person->sex())
                                                                : tr("not recorded")),
@@ -184,8 +186,8 @@ void MergePeopleWindow::handleMerge() {
     GCFile& store = document_.ged();
     const edit::Result merged = edit::mergePeople(store, labels_[kept], labels_[other], choices);
     if (!merged) {
-        auto* alert = new QMessageBox(QMessageBox::Warning, tr("Cannot Merge"),
-                                      text(merged.reason), QMessageBox::Ok, this);
+        auto* alert = new QMessageBox(QMessageBox::Warning, tr("Cannot Merge"), text(merged.reason),
+                                      QMessageBox::Ok, this);
         alert->setObjectName("MergePeopleRefusal");
         alert->setAttribute(Qt::WA_DeleteOnClose);
         alert->open();

@@ -88,8 +88,7 @@ protected:
             ADD_FAILURE() << "no row";
             return nullptr;
         }
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(row).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
         for (QPushButton* b : chooser->findChildren<QPushButton*>())
             if (b->text().remove('&') == "OK") QTest::mouseClick(b, Qt::LeftButton);
         return shown<MergePeopleWindow>("MergePeopleWindow");
