@@ -5,6 +5,7 @@
 
 #include "AppController.h"
 #include "DocumentController.h"
+#include "MergePeopleWindow.h"
 #include "MyDocument.h"
 #include "PanelHub.h"
 #include "PersonFinder.h"
@@ -173,6 +174,13 @@ std::vector<Command> makeTable() {
              if (d) VerifyWindow::showForDocument(*d);
          },
          hasDocument},
+        {Menu::Tools,
+         QObject::tr("&Merge People..."),
+         {},
+         [](MyDocument* d) {
+             if (d) MergePeopleWindow::chooseAndShow(*d);
+         },
+         [](MyDocument* d) { return d && d->currentIndi(); }},
     };
 
     const QString tabs[] = {QObject::tr("&Individuals"), QObject::tr("F&amilies"),

@@ -130,6 +130,19 @@ Result mergeRepoint(GCFile& store, const std::vector<FieldPtr>& lines, const std
 // underscore ("_FAMC"): nothing is lost and nothing reads them as links.
 Result mergeUnlink(GCFile& store, const std::vector<FieldPtr>& lines);
 
+// Two records of one person made one. The kept record gains the other's lines: its NAME lines
+// (its primary name second, or first when `otherName`), events, notes, sources, image links and
+// family links; its SEX when `otherSex` (or when the kept record has none). Every line pointing
+// at the other points at the kept record; families of the same couple become one; the other's
+// label, without its @ signs, is kept in a "_MERGED" line; the other record goes. Refused for a
+// label that names no individual, a person and themselves, their spouse, parent or child.
+struct MergeChoices {
+    bool otherName = false;
+    bool otherSex = false;
+};
+Result mergePeople(GCFile& store, const std::string& keepLabel, const std::string& otherLabel,
+                   const MergeChoices& choices = {});
+
 // Step names of the operations, as the Edit menu shows them after "Undo ".
 namespace names {
 inline constexpr std::string_view kChangeHusband = "Change Husband";
@@ -154,6 +167,7 @@ inline constexpr std::string_view kDeleteIndividual = "Delete Individual";
 inline constexpr std::string_view kDeleteFamily = "Delete Family";
 inline constexpr std::string_view kDeleteSource = "Delete Source";
 inline constexpr std::string_view kMerge = "Merge";
+inline constexpr std::string_view kMergePeople = "Merge People";
 }  // namespace names
 
 }  // namespace edit
