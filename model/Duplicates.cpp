@@ -267,7 +267,9 @@ std::optional<double> dateScore(const Event& a, const Event& b) {
 double placeScore(const Event& a, const Event& b) {
     if (a.place.empty() || b.place.empty()) return kUnknown;
     if (a.place == b.place) return 1;
-    const auto first = [](const std::string& s) { return std::string_view(s).substr(0, s.find(',')); };
+    const auto first = [](const std::string& s) {
+        return std::string_view(s).substr(0, s.find(','));
+    };
     return first(a.place) == first(b.place) ? 0.7 : 0.2;
 }
 
@@ -288,8 +290,8 @@ double spousesScore(const People& ps, const Person& a, const Person& b) {
     if (a.spouses.empty() || b.spouses.empty()) return kUnknown;
     for (int x : a.spouses)
         for (int y : b.spouses)
-            if (x == y || nameAlike(ps.people[static_cast<size_t>(x)],
-                                    ps.people[static_cast<size_t>(y)]))
+            if (x == y ||
+                nameAlike(ps.people[static_cast<size_t>(x)], ps.people[static_cast<size_t>(y)]))
                 return 1;
     return 0;
 }
@@ -335,9 +337,12 @@ DuplicatePerson shown(const Person& p) {
 
 std::string_view duplicateThresholdName(DuplicateThreshold threshold) {
     switch (threshold) {
-    case DuplicateThreshold::Low: return "low";
-    case DuplicateThreshold::Medium: return "medium";
-    case DuplicateThreshold::High: return "high";
+        case DuplicateThreshold::Low:
+            return "low";
+        case DuplicateThreshold::Medium:
+            return "medium";
+        case DuplicateThreshold::High:
+            return "high";
     }
     return "medium";
 }
@@ -350,15 +355,19 @@ std::optional<DuplicateThreshold> duplicateThresholdNamed(std::string_view name)
 
 int duplicateCutoff(DuplicateThreshold threshold) {
     switch (threshold) {
-    case DuplicateThreshold::Low: return 55;
-    case DuplicateThreshold::Medium: return 70;
-    case DuplicateThreshold::High: return 85;
+        case DuplicateThreshold::Low:
+            return 55;
+        case DuplicateThreshold::Medium:
+            return 70;
+        case DuplicateThreshold::High:
+            return 85;
     }
     return 70;
 }
 
 std::string_view duplicateScoringHelp() {
-    return "Pairs are scored 0 to 1 as a weighted sum; a part one of the two lacks counts a quarter.\n"
+    return "Pairs are scored 0 to 1 as a weighted sum; a part one of the two lacks counts a "
+           "quarter.\n"
            "  surname       0.25  same 1, same Daitch-Mokotoff code 0.8\n"
            "  given names   0.30  word by word: same 1, an initial or same code 0.7;\n"
            "                      a word only one has: x0.9\n"

@@ -72,7 +72,8 @@ struct DuplicatePair {
 //
 // The store is only read, never changed, so a snapshot can be searched on a worker thread (see
 // verifyStore for the list accessors to call first).
-std::vector<DuplicatePair> findDuplicates(const GCFile& store, const DuplicateOptions& options = {});
+std::vector<DuplicatePair> findDuplicates(const GCFile& store,
+                                          const DuplicateOptions& options = {});
 
 // The score of two people of a store, in hundredths; nothing when they can never pair or a
 // label names nobody.

@@ -65,8 +65,12 @@ TEST(CliDuplicates, NoPairsPrintsNothing) {
 TEST(CliDuplicates, UsageErrorsExitTwo) {
     TempDir tmp;
     const std::vector<std::string> bad[] = {
-        {"--threshold", "Medium"}, {"--threshold", "0.7"}, {"--threshold"},
-        {"--threshold", "low", "--threshold", "high"}, {"other.ged"}, {"--frobnicate"},
+        {"--threshold", "Medium"},
+        {"--threshold", "0.7"},
+        {"--threshold"},
+        {"--threshold", "low", "--threshold", "high"},
+        {"other.ged"},
+        {"--frobnicate"},
     };
     for (const auto& args : bad) {
         const CliRun r = duplicates(tmp, args);
@@ -102,9 +106,9 @@ TEST(CliDuplicates, HelpExplainsScoreAndThresholds) {
     TempDir tmp;
     const CliRun r = runCli(tmp.path(), {"duplicates", "--help"});
     EXPECT_EQ(r.code, 0);
-    for (const char* part : {"usage: kinloom-cli duplicates FILE [--threshold low|medium|high]",
-                             "surname", "given names", "birth date", "spouses",
-                             "Never a pair", "high 0.85, medium 0.70"})
+    for (const char* part :
+         {"usage: kinloom-cli duplicates FILE [--threshold low|medium|high]", "surname",
+          "given names", "birth date", "spouses", "Never a pair", "high 0.85, medium 0.70"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     // The one-line list of all commands stays one line a command.
     const CliRun all = runCli(tmp.path(), {"--help"});

@@ -20,8 +20,8 @@ std::string record(const std::string& label, const Who& w, const std::string& mo
     std::string out = "0 " + label + " INDI\n";
     if (!w.name.empty()) out += "1 NAME " + w.name + "\n";
     if (!w.sex.empty()) out += "1 SEX " + w.sex + "\n";
-    for (auto [tag, date, place] : {std::tuple{"BIRT", w.birth, w.birthPlace},
-                                    std::tuple{"DEAT", w.death, w.deathPlace}}) {
+    for (auto [tag, date, place] :
+         {std::tuple{"BIRT", w.birth, w.birthPlace}, std::tuple{"DEAT", w.death, w.deathPlace}}) {
         if (date.empty() && place.empty()) continue;
         out += std::string("1 ") + tag + "\n";
         if (!date.empty()) out += "2 DATE " + date + "\n";
@@ -97,15 +97,16 @@ TEST(DuplicateScore, BornAfterTheOtherDiedNeverPairs) {
 TEST(DuplicateScore, ParentsAndSpousesCount) {
     Who kid;
     kid.death = kid.deathPlace = "";
-    const std::string parents = "0 @P1@ INDI\n1 NAME Tomas /Smith/\n1 SEX M\n"
-                                "0 @P2@ INDI\n1 NAME Thomas /Smith/\n1 SEX M\n"
-                                "0 @P3@ INDI\n1 NAME Walter /Brown/\n1 SEX M\n"
-                                "0 @F1@ FAM\n1 HUSB @P1@\n1 CHIL @A@\n"
-                                "0 @F2@ FAM\n1 HUSB @P2@\n1 CHIL @B@\n"
-                                "0 @F3@ FAM\n1 HUSB @P3@\n1 CHIL @C@\n";
+    const std::string parents =
+        "0 @P1@ INDI\n1 NAME Tomas /Smith/\n1 SEX M\n"
+        "0 @P2@ INDI\n1 NAME Thomas /Smith/\n1 SEX M\n"
+        "0 @P3@ INDI\n1 NAME Walter /Brown/\n1 SEX M\n"
+        "0 @F1@ FAM\n1 HUSB @P1@\n1 CHIL @A@\n"
+        "0 @F2@ FAM\n1 HUSB @P2@\n1 CHIL @B@\n"
+        "0 @F3@ FAM\n1 HUSB @P3@\n1 CHIL @C@\n";
     const std::string people =
         record("@A@", kid) + record("@B@", kid) + record("@C@", kid) + parents;
-    const auto alike = scoreOf(people, "@A@", "@B@");    // Tomas and Thomas share a code
+    const auto alike = scoreOf(people, "@A@", "@B@");   // Tomas and Thomas share a code
     const auto unlike = scoreOf(people, "@A@", "@C@");  // Tomas and Walter do not
     ASSERT_TRUE(alike && unlike);
     EXPECT_EQ(*alike - *unlike, 5);
@@ -125,11 +126,11 @@ TEST(DuplicateScore, RelativesNeverPair) {
         {"grandparent", "0 @F1@ FAM\n1 HUSB @A@\n1 CHIL @C@\n0 @F2@ FAM\n1 WIFE @C@\n1 CHIL @B@\n"},
         {"child", "0 @F1@ FAM\n1 WIFE @B@\n1 CHIL @A@\n"},
         {"spouse", "0 @F1@ FAM\n1 HUSB @A@\n1 WIFE @B@\n"},
-        {"a loop in the links", "0 @F1@ FAM\n1 HUSB @C@\n1 CHIL @C@\n1 CHIL @B@\n"
-                                "0 @F2@ FAM\n1 HUSB @A@\n1 CHIL @C@\n"},
+        {"a loop in the links",
+         "0 @F1@ FAM\n1 HUSB @C@\n1 CHIL @C@\n1 CHIL @B@\n"
+         "0 @F2@ FAM\n1 HUSB @A@\n1 CHIL @C@\n"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(scoreOf(three + c.families), std::nullopt) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(scoreOf(three + c.families), std::nullopt) << c.what;
     // Siblings may be one person entered twice.
     EXPECT_NE(scoreOf(three + "0 @F1@ FAM\n1 HUSB @C@\n1 CHIL @A@\n1 CHIL @B@\n"), std::nullopt);
 }
@@ -159,15 +160,14 @@ TEST(FindDuplicates, OrderAndThreshold) {
     other.name = "Mary /Jones/";
     other.sex = "F";
     const std::string gedcom = record("@I2@", w) + record("@I10@", w) + record("@I3@", initial) +
-                               record("@I1@", far) + record("@x@", other) +
-                               record("@y@", other);
-    EXPECT_EQ(listed(gedcom, DuplicateThreshold::High),
-              (std::vector<std::string>{"@I10@ @I2@ 93", "@x@ @y@ 93", "@I10@ @I3@ 88",
-                                        "@I2@ @I3@ 88"}));
-    EXPECT_EQ(listed(gedcom, DuplicateThreshold::Medium),
-              (std::vector<std::string>{"@I10@ @I2@ 93", "@x@ @y@ 93", "@I10@ @I3@ 88",
-                                        "@I2@ @I3@ 88", "@I10@ @I1@ 82", "@I1@ @I2@ 82",
-                                        "@I1@ @I3@ 78"}));
+                               record("@I1@", far) + record("@x@", other) + record("@y@", other);
+    EXPECT_EQ(
+        listed(gedcom, DuplicateThreshold::High),
+        (std::vector<std::string>{"@I10@ @I2@ 93", "@x@ @y@ 93", "@I10@ @I3@ 88", "@I2@ @I3@ 88"}));
+    EXPECT_EQ(
+        listed(gedcom, DuplicateThreshold::Medium),
+        (std::vector<std::string>{"@I10@ @I2@ 93", "@x@ @y@ 93", "@I10@ @I3@ 88", "@I2@ @I3@ 88",
+                                  "@I10@ @I1@ 82", "@I1@ @I2@ 82", "@I1@ @I3@ 78"}));
 }
 
 // A label used twice: the second record is not compared (the label names the first).
@@ -181,8 +181,8 @@ TEST(FindDuplicates, ProgressCanStop) {
     std::string gedcom;
     for (int i = 0; i < 200; ++i) {
         Who w;
-        w.name = "Ann /S" + std::string(1, char('a' + i % 26)) + std::string(1, char('a' + i / 26)) +
-                 "k/";
+        w.name = "Ann /S" + std::string(1, char('a' + i % 26)) +
+                 std::string(1, char('a' + i / 26)) + "k/";
         w.sex = "F";
         gedcom += record("@I" + std::to_string(i) + "@", w);
     }

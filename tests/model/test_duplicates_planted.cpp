@@ -14,21 +14,23 @@
 
 namespace {
 
-const char* const kMale[] = {"John", "William", "James", "George", "Thomas", "Henry", "Charles",
-                             "Robert", "Edward", "Richard", "Joseph", "Samuel", "Arthur",
-                             "Frederick", "Albert", "Walter", "Alfred", "Harold", "Ernest",
-                             "Francis", "Peter", "Daniel", "Isaac", "Hugh", "Owen", "Lewis"};
-const char* const kFemale[] = {"Mary", "Elizabeth", "Sarah", "Ann", "Margaret", "Jane", "Emma",
-                               "Alice", "Catherine", "Ellen", "Martha", "Harriet", "Florence",
-                               "Edith", "Ada", "Louisa", "Rose", "Agnes", "Grace", "Lucy",
-                               "Dorothy", "Hannah", "Esther", "Ruth", "Frances", "Violet"};
-const char* const kStart[] = {"Ash", "Brad", "Cart", "Dun", "Fair", "Gold", "Hart", "Kings",
-                              "Lang", "Mor", "Nor", "Pem", "Rad", "Shel", "Thorn", "Wal",
-                              "Whit", "Bel", "Crom", "Hol"};
-const char* const kEnd[] = {"ford", "ley", "ton", "wood", "field", "by", "well", "man", "stone",
-                            "ridge", "croft", "more", "wick", "bury"};
-const char* const kTown[] = {"Leeds", "York", "Hull", "Bath", "Derby", "Ely", "Wells", "Ripon",
-                             "Selby", "Whitby", "Otley", "Skipton", "Settle", "Thirsk", "Malton",
+const char* const kMale[] = {
+    "John",    "William", "James",  "George", "Thomas",    "Henry",  "Charles", "Robert", "Edward",
+    "Richard", "Joseph",  "Samuel", "Arthur", "Frederick", "Albert", "Walter",  "Alfred", "Harold",
+    "Ernest",  "Francis", "Peter",  "Daniel", "Isaac",     "Hugh",   "Owen",    "Lewis"};
+const char* const kFemale[] = {
+    "Mary",   "Elizabeth", "Sarah", "Ann",     "Margaret", "Jane",     "Emma",
+    "Alice",  "Catherine", "Ellen", "Martha",  "Harriet",  "Florence", "Edith",
+    "Ada",    "Louisa",    "Rose",  "Agnes",   "Grace",    "Lucy",     "Dorothy",
+    "Hannah", "Esther",    "Ruth",  "Frances", "Violet"};
+const char* const kStart[] = {"Ash",   "Brad", "Cart", "Dun", "Fair", "Gold", "Hart",
+                              "Kings", "Lang", "Mor",  "Nor", "Pem",  "Rad",  "Shel",
+                              "Thorn", "Wal",  "Whit", "Bel", "Crom", "Hol"};
+const char* const kEnd[] = {"ford", "ley",   "ton",   "wood",  "field", "by",   "well",
+                            "man",  "stone", "ridge", "croft", "more",  "wick", "bury"};
+const char* const kTown[] = {"Leeds",    "York",      "Hull",     "Bath",   "Derby",
+                             "Ely",      "Wells",     "Ripon",    "Selby",  "Whitby",
+                             "Otley",    "Skipton",   "Settle",   "Thirsk", "Malton",
                              "Beverley", "Pickering", "Richmond", "Bedale", "Masham"};
 const char* const kMonth[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                               "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -52,15 +54,15 @@ std::string recordText(const std::string& label, const Person& p, const std::str
     if (p.birthYear || !p.birthPlace.empty()) {
         out += "1 BIRT\n";
         if (p.birthYear)
-            out += "2 DATE " + dateText(p.birthYear, p.birthMonth, p.birthDay, p.yearOnlyBirth) +
-                   "\n";
+            out +=
+                "2 DATE " + dateText(p.birthYear, p.birthMonth, p.birthDay, p.yearOnlyBirth) + "\n";
         if (!p.birthPlace.empty()) out += "2 PLAC " + p.birthPlace + "\n";
     }
     if (p.deathYear || !p.deathPlace.empty()) {
         out += "1 DEAT\n";
         if (p.deathYear)
-            out += "2 DATE " + dateText(p.deathYear, p.deathMonth, p.deathDay, p.yearOnlyDeath) +
-                   "\n";
+            out +=
+                "2 DATE " + dateText(p.deathYear, p.deathMonth, p.deathDay, p.yearOnlyDeath) + "\n";
         if (!p.deathPlace.empty()) out += "2 PLAC " + p.deathPlace + "\n";
     }
     return out + more;
@@ -93,7 +95,8 @@ Planted plant(int people, int duplicates, unsigned seed) {
         Person p;
         p.sex = rng() % 2 ? "M" : "F";
         p.given = p.sex == "M" ? pick(kMale) : pick(kFemale);
-        if (rng() % 3 == 0) p.given += std::string(" ") + (p.sex == "M" ? pick(kMale) : pick(kFemale));
+        if (rng() % 3 == 0)
+            p.given += std::string(" ") + (p.sex == "M" ? pick(kMale) : pick(kFemale));
         p.surname = std::string(pick(kStart)) + pick(kEnd);
         p.birthYear = 1700 + static_cast<int>(rng() % 250);
         p.birthMonth = 1 + static_cast<int>(rng() % 12);
@@ -108,7 +111,8 @@ Planted plant(int people, int duplicates, unsigned seed) {
         base.push_back(p);
     }
     Planted out;
-    for (int i = 0; i < people; ++i) out.gedcom += recordText("@I" + std::to_string(i) + "@", base[i], "");
+    for (int i = 0; i < people; ++i)
+        out.gedcom += recordText("@I" + std::to_string(i) + "@", base[i], "");
     // Couples, each with a child born after both: parents and spouses to compare.
     for (int f = 0; f + 2 < people / 3; f += 3) {
         const std::string fam = "@F" + std::to_string(f) + "@";
@@ -124,18 +128,39 @@ Planted plant(int people, int duplicates, unsigned seed) {
         // One or two variants.
         for (int n = 1 + static_cast<int>(rng() % 2); n > 0; --n) {
             switch (rng() % 8) {
-            case 0: p.surname = respelled(p.surname, rng); break;
-            case 1: p.given = respelled(p.given, rng); break;
-            case 2: p.given = p.given.substr(0, 1) + "." + p.given.substr(p.given.find(' ') == std::string::npos ? p.given.size() : p.given.find(' ')); break;
-            case 3: p.birthYear = 0; break;
-            case 4: p.deathYear = 0; break;
-            case 5: if (p.birthYear) p.birthYear += rng() % 2 ? 1 : -1; break;
-            case 6: p.yearOnlyBirth = p.yearOnlyDeath = true; break;
-            case 7: p.birthPlace.clear(); p.deathPlace.clear(); break;
+                case 0:
+                    p.surname = respelled(p.surname, rng);
+                    break;
+                case 1:
+                    p.given = respelled(p.given, rng);
+                    break;
+                case 2:
+                    p.given =
+                        p.given.substr(0, 1) + "." +
+                        p.given.substr(p.given.find(' ') == std::string::npos ? p.given.size()
+                                                                              : p.given.find(' '));
+                    break;
+                case 3:
+                    p.birthYear = 0;
+                    break;
+                case 4:
+                    p.deathYear = 0;
+                    break;
+                case 5:
+                    if (p.birthYear) p.birthYear += rng() % 2 ? 1 : -1;
+                    break;
+                case 6:
+                    p.yearOnlyBirth = p.yearOnlyDeath = true;
+                    break;
+                case 7:
+                    p.birthPlace.clear();
+                    p.deathPlace.clear();
+                    break;
             }
         }
         if (p.deathYear && p.birthYear > p.deathYear) p.deathYear = p.birthYear;
-        const std::string copy = "@D" + std::to_string(d) + "@", original = "@I" + std::to_string(of) + "@";
+        const std::string copy = "@D" + std::to_string(d) + "@",
+                          original = "@I" + std::to_string(of) + "@";
         out.gedcom += recordText(copy, p, "");
         out.copies.insert(std::minmax(copy, original));
     }
@@ -153,7 +178,8 @@ Measure measure(const GCFile& store, const Planted& planted, DuplicateThreshold 
     options.threshold = t;
     const auto pairs = findDuplicates(store, options);
     size_t right = 0;
-    for (const DuplicatePair& p : pairs) right += planted.copies.count({p.first.label, p.second.label});
+    for (const DuplicatePair& p : pairs)
+        right += planted.copies.count({p.first.label, p.second.label});
     return {static_cast<double>(right) / static_cast<double>(planted.copies.size()),
             pairs.empty() ? 1.0 : static_cast<double>(right) / static_cast<double>(pairs.size()),
             pairs.size()};
@@ -163,7 +189,8 @@ TEST(PlantedDuplicates, RecallAndPrecisionAtMedium) {
     for (unsigned seed : {1u, 2u, 3u}) {
         const Planted planted = plant(5000, 300, seed);
         auto store = testsupport::storeFromText(planted.gedcom);
-        for (auto t : {DuplicateThreshold::Low, DuplicateThreshold::Medium, DuplicateThreshold::High}) {
+        for (auto t :
+             {DuplicateThreshold::Low, DuplicateThreshold::Medium, DuplicateThreshold::High}) {
             const Measure m = measure(*store, planted, t);
             std::cout << "seed " << seed << " " << duplicateThresholdName(t) << ": " << m.found
                       << " pairs, recall " << m.recall << ", precision " << m.precision << "\n";
