@@ -32,8 +32,8 @@ public:
     static DuplicatesWindow* forDocument(MyDocument& document);
 
     // What "Compare and Merge..." calls with the pair's labels, the first to keep.
-    using CompareHandler =
-        std::function<void(MyDocument& document, const std::string& keep, const std::string& other)>;
+    using CompareHandler = std::function<void(MyDocument& document, const std::string& keep,
+                                              const std::string& other)>;
     static void setCompareHandler(CompareHandler handler);
 
     ~DuplicatesWindow() override;

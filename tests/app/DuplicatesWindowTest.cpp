@@ -92,8 +92,7 @@ TEST_F(DuplicatesWindowTest, ShowsPairsWithNamesLifeDatesAndScore) {
     const auto shown = rows(w);
     ASSERT_EQ(shown.size(), 2u) << count(w);
     EXPECT_EQ(shown[0], "John Smith|(1850-1910)|John Smith|(1850-1910)|0.89");
-    EXPECT_EQ(shown[1].rfind("Mary Brown|(1870-1930)|Mary Browne|(1871-1930)|", 0), 0u)
-        << shown[1];
+    EXPECT_EQ(shown[1].rfind("Mary Brown|(1870-1930)|Mary Browne|(1871-1930)|", 0), 0u) << shown[1];
     EXPECT_EQ(count(w), "2 pairs.");
 
     // High leaves the pair a year apart out; Low brings in no relatives.
