@@ -398,16 +398,22 @@ std::vector<DuplicatePair> findDuplicates(const GCFile& store, const DuplicateOp
     readPeople(store, ps);
     const int cutoff = duplicateCutoff(options.threshold);
 
-    // Surname code -> people, each person once per code of its surname.
-    std::unordered_map<std::string_view, std::vector<int>> groups;
+    // Surname code -> people, each person once per code of its surname. A surname without a
+    // code (no Latin letter) groups by its words, and a person without a surname by the first
+    // given name: one group of them all would be compared pair by pair. Nobody without a name is
+    // compared.
+    std::unordered_map<std::string, std::vector<int>> groups;
     for (size_t i = 0; i < ps.people.size(); ++i) {
         // A second record with a label is not compared: the label names the first.
         if (ps.labels.at(ps.people[i].record->fieldValue()) != static_cast<int>(i)) continue;
         const Person& p = ps.people[i];
-        if (!p.surnameCodes || p.surnameCodes->empty())
-            groups[std::string_view()].push_back(static_cast<int>(i));
-        else
-            for (const std::string& c : *p.surnameCodes) groups[c].push_back(static_cast<int>(i));
+        const int index = static_cast<int>(i);
+        if (p.surnameCodes && !p.surnameCodes->empty())
+            for (const std::string& c : *p.surnameCodes) groups["c" + c].push_back(index);
+        else if (!p.surname.empty())
+            groups["s" + p.surname].push_back(index);
+        else if (!p.given.empty())
+            groups["g" + p.given.front().word].push_back(index);
     }
     std::vector<const std::vector<int>*> ordered;
     for (auto& [code, members] : groups) ordered.push_back(&members);

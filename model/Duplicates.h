@@ -22,9 +22,9 @@
 //
 // Never a pair: different recorded sexes (M, F, X); births or deaths more than 2 years apart;
 // one's birth after the other's death; one an ancestor of the other; spouses of each other.
-// Only people who share a surname code (the surname-less with each other) are compared, and
-// within it only those whose first given names begin alike in sound, so that large files take
-// seconds.
+// Only people who share a surname code are compared (a surname of no Latin letter: the same
+// surname; no surname: the same first given name; no name at all: nobody), and within it only
+// those whose first given names begin alike in sound, so that large files take seconds.
 //
 //   threshold  pairs scoring at least
 //   high       0.85

@@ -1,6 +1,8 @@
 // The duplicate score on variants of one person, the pairs that never form, and the search's order.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "Duplicates.h"
 #include "GCFile.h"
 #include "TestSupport.h"
@@ -206,3 +208,28 @@ TEST(FindDuplicates, ProgressCanStop) {
 }
 
 }  // namespace
+
+// Names without a Latin letter have no sound code: they pair by their words, and a file of them
+// is not compared all against all.
+TEST(FindDuplicates, NamesWithoutLatinLetters) {
+    Who a, b, c;
+    a.name = b.name = "Иван /Петров/";
+    c.name = "Иван /Сидоров/";
+    EXPECT_EQ(listed(record("@A@", a) + record("@B@", b) + record("@C@", c)),
+              (std::vector<std::string>{"@A@ @B@ 93"}));
+    Who noSurname;
+    noSurname.name = "Ann";
+    EXPECT_EQ(listed(record("@A@", noSurname) + record("@B@", noSurname)).size(), 1u);
+
+    std::string many;
+    for (int i = 0; i < 20000; ++i) {
+        Who w;
+        w.name = "王 /" + std::to_string(i) + "/";
+        w.birth = std::to_string(1800 + i % 100);
+        many += record("@I" + std::to_string(i) + "@", w);
+    }
+    auto store = testsupport::storeFromText("0 HEAD\n" + many + "0 TRLR\n");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(findDuplicates(*store).empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
