@@ -15,8 +15,7 @@ constexpr double kReadShare = 0.2;
 
 }  // namespace
 
-SnapshotRun::SnapshotRun(RecordDocument& document, Work work, Progress progress,
-                         Finished finished)
+SnapshotRun::SnapshotRun(RecordDocument& document, Work work, Progress progress, Finished finished)
     : document_(document),
       work_(std::move(work)),
       progress_(std::move(progress)),
