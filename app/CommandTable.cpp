@@ -5,6 +5,7 @@
 
 #include "AppController.h"
 #include "DocumentController.h"
+#include "DuplicatesWindow.h"
 #include "MergePeopleWindow.h"
 #include "MyDocument.h"
 #include "PanelHub.h"
@@ -172,6 +173,13 @@ std::vector<Command> makeTable() {
          {},
          [](MyDocument* d) {
              if (d) VerifyWindow::showForDocument(*d);
+         },
+         hasDocument},
+        {Menu::Tools,
+         QObject::tr("Find &Duplicate People..."),
+         {},
+         [](MyDocument* d) {
+             if (d) DuplicatesWindow::showForDocument(*d);
          },
          hasDocument},
         {Menu::Tools,

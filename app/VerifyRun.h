@@ -4,20 +4,15 @@
 //   main: the store's text, a slice per event --text--> worker: a private store read from it,
 //   verifyStore --rows--> main: finished()
 //
-// The document's store is read only on the main thread, between events, and only while its
-// content stays the same: a change while the text is built starts the text again, so the text
-// is always one state of the store. The worker sees nothing but that text. Destroying the run
-// or cancelling it drops whatever the worker still hands back.
+// as a SnapshotRun (see there for what the worker sees and when).
 
-#include <QObject>
-#include <QString>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "SnapshotRun.h"
 #include "Verify.h"
 
 class RecordDocument;
@@ -34,43 +29,26 @@ struct VerifyRow {
     std::string identity() const;
 };
 
-class VerifyRun : public QObject {
+class VerifyRun {
 public:
     // `fraction` from 0 to 1; `phase` says what is being done.
-    using Progress = std::function<void(double fraction, const QString& phase)>;
+    using Progress = SnapshotRun::Progress;
     // The findings in verifyStore's order, or `cancelled` with none.
     using Finished = std::function<void(std::vector<VerifyRow> rows, bool cancelled)>;
 
     // Starts at once; `document` must outlive the run or destroy it first.
     VerifyRun(RecordDocument& document, VerifyOptions options, Progress progress,
               Finished finished);
-    ~VerifyRun() override;
 
     // Stops as soon as the worker looks (between its steps) and reports `cancelled`.
-    void cancel();
-    bool isRunning() const { return running_; }
+    void cancel() { snapshot_.cancel(); }
+    bool isRunning() const { return snapshot_.isRunning(); }
     // The document's content generation the findings are of (set once the text is whole).
-    std::uint64_t generation() const { return generation_; }
+    std::uint64_t generation() const { return snapshot_.generation(); }
 
     // How long the main thread may build text before it lets events through.
-    static constexpr int kSliceMs = 8;
+    static constexpr int kSliceMs = SnapshotRun::kSliceMs;
 
 private:
-    struct Shared {
-        std::atomic<bool> cancelled{false};
-    };
-    void buildSlice();
-    void startWorker();
-    void finish(std::vector<VerifyRow> rows, bool cancelled);
-
-    RecordDocument& document_;
-    VerifyOptions options_;
-    Progress progress_;
-    Finished finished_;
-    std::string text_;
-    size_t records_ = 0;
-    std::uint64_t generation_ = 0;
-    bool running_ = true;
-    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
-    std::shared_ptr<VerifyRun*> alive_;  // the worker's way back, dropped with this
+    SnapshotRun snapshot_;
 };

@@ -10,6 +10,7 @@ struct CliCommand {
     const char* usage;    // arguments after the command name, e.g. "FILE OUT"
     const char* summary;  // one line for --help
     int (*run)(const std::vector<std::string>& args);  // args after the command name
+    const char* details = nullptr;                     // more for the command's own --help, or none
 };
 
 // Adds a command; used by the static registrars of the command files.

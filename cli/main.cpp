@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
         if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
             std::cout << "usage: kinloom-cli " << c.name << ' ' << c.usage << "\n"
                       << c.summary << "\n";
+            if (c.details) std::cout << "\n" << c.details;
             return 0;
         }
         try {
