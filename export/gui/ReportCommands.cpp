@@ -91,8 +91,7 @@ void ReportCommands::doExportGedcom7(RecordDocument& document, FilePanel& panel,
     if (returnCode == ModalResponseOK) writeConverted(document, panel.filename(), true);
 }
 
-void ReportCommands::doExportGedcom551(RecordDocument& document, FilePanel& panel,
-                                       int returnCode) {
+void ReportCommands::doExportGedcom551(RecordDocument& document, FilePanel& panel, int returnCode) {
     if (returnCode == ModalResponseOK) writeConverted(document, panel.filename(), false);
 }
 

@@ -9,6 +9,7 @@
 #include "AppFixture.h"
 #include "Controls.h"
 #include "DuplicatesWindow.h"
+#include "MergePeopleWindow.h"
 
 namespace {
 
@@ -149,6 +150,28 @@ TEST_F(DuplicatesWindowTest, CompareAndMergeHandsOverThePair) {
     ASSERT_TRUE(w->compareButton->isEnabled());
     QTest::mouseClick(w->compareButton, Qt::LeftButton);
     EXPECT_EQ(asked, (std::vector<std::string>{"@I3@", "@I4@"}));
+}
+
+// The user's whole path: find the pair, compare it, merge it, and take the merge back.
+TEST_F(DuplicatesWindowTest, FoundPairsAreComparedMergedAndTheMergeUndone) {
+    MyDocument* doc = openShown(kText);
+    ASSERT_TRUE(doc);
+    const std::string before = doc->ged().fileText();
+    DuplicatesWindow* w = find(doc);
+    ASSERT_TRUE(w);
+    clickRow(*w->pairsTable, 1);  // Mary Brown and Mary Browne
+    QTest::mouseClick(w->compareButton, Qt::LeftButton);
+    auto* merge = doc->window()->findChild<MergePeopleWindow*>();
+    ASSERT_TRUE(merge);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(merge));
+    QTest::mouseClick(merge->mergeButton(), Qt::LeftButton);
+    EXPECT_EQ(doc->ged().numIndividuals(), 6);
+    EXPECT_FALSE(doc->ged().recordWithLabel("@I4@"));
+    QAction* undo = menuAction(doc, QObject::tr("Undo Merge People"));
+    ASSERT_TRUE(undo);
+    undo->trigger();
+    EXPECT_EQ(doc->ged().numIndividuals(), 7);
+    EXPECT_EQ(doc->ged().fileText(), before);
 }
 
 std::string largeText(int people) {

@@ -52,7 +52,8 @@ TEST_F(ExportGedcomTest, EachVersionIsWrittenToTheChosenFileAndTheDocumentStays)
 }
 
 TEST_F(ExportGedcomTest, TheWindowsOwnFileIsNeverReplaced) {
-    MyDocument& doc = openDocument("0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n0 TRLR\n", "own.ged");
+    MyDocument& doc =
+        openDocument("0 HEAD\n1 GEDC\n2 VERS 5.5.1\n0 @I1@ INDI\n0 TRLR\n", "own.ged");
     const std::string before = read("own.ged");
     FilePanel::scriptAnswers({FilePanelAnswer::ok(dir.file("own.ged"))});
     ASSERT_TRUE(exportFromMenu(doc, "GEDCOM 7.0..."));
