@@ -17,6 +17,7 @@ void printHelp(std::ostream& out) {
     out << "Usage: kinloom-cli COMMAND ARGS...\n\nCommands:\n";
     for (const CliCommand& c : cliCommands())
         out << "  kinloom-cli " << c.name << ' ' << c.usage << "\n      " << c.summary << "\n";
+    out << "  kinloom-cli --version\n      print the version\n";
 }
 }  // namespace
 
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
     std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         printHelp(std::cout);
+        return 0;
+    }
+    if (name == "--version") {
+        std::cout << "kinloom-cli " << KINLOOM_VERSION << "\n";
         return 0;
     }
     std::vector<std::string> args(argv + 2, argv + argc);
