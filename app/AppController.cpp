@@ -1,9 +1,11 @@
 #include "AppController.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 
 #include "DocumentController.h"
+#include "HelpWindows.h"
 #include "MyDocument.h"
 #include "PanelShortcuts.h"
 #include "Panels.h"
@@ -42,6 +44,7 @@ void AppController::recordPanels() {
 }
 
 void AppController::applicationDidFinishLaunching() {
+    QApplication::setWindowIcon(help::applicationIcon());
     registerDefaults();
     registerPanels();
     installPanelShortcuts();

@@ -6,6 +6,7 @@
 #include "AppController.h"
 #include "DocumentController.h"
 #include "DuplicatesWindow.h"
+#include "HelpWindows.h"
 #include "MergePeopleWindow.h"
 #include "MyDocument.h"
 #include "PanelHub.h"
@@ -191,6 +192,10 @@ std::vector<Command> makeTable() {
              if (d) MergePeopleWindow::chooseAndShow(*d);
          },
          [](MyDocument* d) { return d && d->currentIndi(); }},
+
+        {Menu::Help, QObject::tr("Kinloom &Help"), standardOr(QKeySequence::HelpContents, "F1"),
+         [](MyDocument*) { help::showGuide(); }},
+        {Menu::Help, QObject::tr("&About Kinloom"), {}, [](MyDocument*) { help::showAbout(); }},
     };
 
     const QString tabs[] = {QObject::tr("&Individuals"), QObject::tr("F&amilies"),
@@ -237,6 +242,8 @@ QString menuTitle(Command::Menu menu) {
             return QObject::tr("&Tools");
         case Menu::Panels:
             return QObject::tr("&Panels");
+        case Menu::Help:
+            return QObject::tr("&Help");
     }
     return {};
 }

@@ -11,7 +11,7 @@
 class MyDocument;
 
 struct Command {
-    enum class Menu { File, Edit, View, Reports, Tools, Panels };
+    enum class Menu { File, Edit, View, Reports, Tools, Panels, Help };
     Command(Menu menu, QString title, QList<QKeySequence> keys,
             std::function<void(MyDocument*)> run,
             std::function<bool(MyDocument*)> enabled = nullptr,

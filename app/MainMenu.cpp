@@ -49,8 +49,9 @@ void AppController::buildMenuBar(DocumentWindow& window) {
     QMenuBar* bar = window.menuBar();
     QPointer<DocumentWindow> w(&window);
     std::map<Command::Menu, QMenu*> menus;
-    for (Command::Menu kind : {Command::Menu::File, Command::Menu::Edit, Command::Menu::View,
-                               Command::Menu::Reports, Command::Menu::Tools, Command::Menu::Panels})
+    for (Command::Menu kind :
+         {Command::Menu::File, Command::Menu::Edit, Command::Menu::View, Command::Menu::Reports,
+          Command::Menu::Tools, Command::Menu::Panels, Command::Menu::Help})
         menus[kind] = bar->addMenu(menuTitle(kind));
     std::vector<std::pair<QAction*, const Command*>> items;
     std::map<std::pair<Command::Menu, QString>, QMenu*> submenus;

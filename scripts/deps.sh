@@ -6,6 +6,7 @@ kinloom_packages=(
   qt6-base-dev qt6-image-formats-plugins libqt6svg6 fonts-dejavu-core
   libutf8proc-dev libgtest-dev libgmock-dev libbenchmark-dev
   python3 xvfb xauth
+  librsvg2-bin appstream desktop-file-utils dpkg-dev file
 )
 # The fuzz targets only (scripts/fuzz.sh). libFuzzer's runtime is merely recommended by clang.
 kinloom_fuzz_packages=(clang libclang-rt-dev)
