@@ -2,6 +2,8 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 kinloom_test_folder(platform_tests platform kinloom_platform Qt6::Test)
 kinloom_test_folder(app_tests app kinloom_gui Qt6::Test)
+set_source_files_properties(app/HelpMenuTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS KINLOOM_VERSION="${PROJECT_VERSION}")
 
 # Report, extract, web-site, preferences and merge commands, driven on the application's document.
 kinloom_test_folder(exportgui_tests exportgui kinloom_exportgui kinloom_gui Qt6::Test)
