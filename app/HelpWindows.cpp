@@ -67,6 +67,7 @@ void showGuide() {
         window->setWindowTitle(QObject::tr("Kinloom Help"));
         window->setOpenExternalLinks(true);
         window->resize(760, 680);
+        window->document()->setDocumentMargin(16);
         QFile guide(QString::fromLatin1(kGuideResource));
         if (guide.open(QIODevice::ReadOnly))
             window->setMarkdown(QString::fromUtf8(guide.readAll()));

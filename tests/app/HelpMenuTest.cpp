@@ -82,6 +82,7 @@ TEST_F(HelpMenuTest, AboutKinloomShowsTheVersionAndTheLicence) {
     ASSERT_TRUE(waitFor([] { return shownWindows<QMessageBox>().size() == 1; }));
     QMessageBox* box = shownWindows<QMessageBox>().front();
     EXPECT_EQ(box->windowTitle(), "About Kinloom");
+    EXPECT_FALSE(box->iconPixmap().isNull());  // the icon's resource is linked in
     const QString text = plainText(box->text() + box->informativeText());
     EXPECT_TRUE(text.contains(QStringLiteral("Kinloom " KINLOOM_VERSION))) << text.toStdString();
     EXPECT_TRUE(text.contains(
