@@ -3,19 +3,43 @@
 #   cmake --build build/default && (cd build/default && cpack -G DEB)
 # Tests and benchmarks have no install rules, so they stay out of the package.
 
-install(FILES ${CMAKE_SOURCE_DIR}/docs/man/kinloom-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+set(KINLOOM_MAINTAINER "The Kinloom developers <kinloom@users.noreply.github.com>")
+
+# Debian installs manual pages and changelogs gzipped; -n leaves the time out, so a rebuild
+# makes the same bytes.
+set(man_pages kinloom-cli.1)
 if(KINLOOM_GUI)
-  install(FILES ${CMAKE_SOURCE_DIR}/docs/man/kinloom.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  list(APPEND man_pages kinloom.1)
 endif()
+set(gzipped)
+foreach(page ${man_pages})
+  set(gz ${CMAKE_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(OUTPUT ${gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/docs/man/${page} > ${gz}
+    DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/${page})
+  list(APPEND gzipped ${gz})
+  install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+# A native package's changelog, of this version; its date is SOURCE_DATE_EPOCH's when set.
+string(TIMESTAMP KINLOOM_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${CMAKE_BINARY_DIR}/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
+  COMMAND gzip -9n -c ${CMAKE_BINARY_DIR}/changelog > ${CMAKE_BINARY_DIR}/changelog.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/changelog)
+add_custom_target(kinloom_docs ALL DEPENDS ${gzipped} ${CMAKE_BINARY_DIR}/changelog.gz)
+
 # Debian keeps a package's documents in /usr/share/doc/PACKAGE; the GPL's text itself is in
 # /usr/share/common-licenses, which the copyright file points to.
 install(FILES ${CMAKE_SOURCE_DIR}/docs/user-guide.md ${CMAKE_CURRENT_LIST_DIR}/copyright
+              ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kinloom)
 
 set(CPACK_PACKAGE_NAME kinloom)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Kinloom developers")
-set(CPACK_PACKAGE_CONTACT "The Kinloom developers <kinloom@users.noreply.github.com>")
+set(CPACK_PACKAGE_CONTACT ${KINLOOM_MAINTAINER})
 set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/kinloom/kinloom)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "genealogy editor for GEDCOM family-history files")
 # Debian wants the long description in lines under 80 characters; cpack indents each line.

@@ -31,11 +31,12 @@ expected=(
   ./usr/bin/kinloom
   ./usr/bin/kinloom-cli
   ./usr/share/applications/$id.desktop
+  ./usr/share/doc/kinloom/changelog.gz
   ./usr/share/doc/kinloom/copyright
   ./usr/share/doc/kinloom/user-guide.md
   ./usr/share/icons/hicolor/scalable/apps/$id.svg
-  ./usr/share/man/man1/kinloom-cli.1
-  ./usr/share/man/man1/kinloom.1
+  ./usr/share/man/man1/kinloom-cli.1.gz
+  ./usr/share/man/man1/kinloom.1.gz
   ./usr/share/metainfo/$id.metainfo.xml
   ./usr/share/mime/packages/kinloom-gedcom.xml
 )
@@ -67,6 +68,13 @@ for program in kinloom kinloom-cli; do
   [ "$out" = "$program $version" ] || fail "$program --version printed '$out'"
   echo "$out"
 done
+
+if command -v groff >/dev/null; then
+  for page in kinloom kinloom-cli; do
+    warnings=$(zcat "$root/usr/share/man/man1/$page.1.gz" | groff -man -ww -z 2>&1)
+    [ -z "$warnings" ] || fail "$page.1: $warnings"
+  done
+fi
 
 grep -q '^MimeType=.*application/x-gedcom;' "$root/usr/share/applications/$id.desktop" &&
   grep -q '^MimeType=.*application/vnd.familysearch.gedcom+zip;' \
