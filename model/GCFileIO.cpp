@@ -185,6 +185,11 @@ std::string GCFile::fileText() {
         }
     }
     std::string out;
+    // Room for the file as it was read, and some: growing a text of hundreds of megabytes by
+    // doubling copies it again and again. Room never touched costs no memory.
+    const auto readSize =
+        stamp_ ? static_cast<size_t>(std::max<std::int64_t>(stamp_->size, 0)) : size_t(0);
+    out.reserve(readSize + readSize / 8 + 4096);
     appendText(out, 0);
     return out;
 }
