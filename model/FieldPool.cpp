@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::size_t kGranule = 16;
+constexpr std::size_t kGranule = 8;    // fields hold nothing aligned wider than a pointer
 constexpr std::size_t kLargest = 256;  // bigger requests go to operator new
 constexpr std::size_t kChunk = std::size_t(8) << 20;
 constexpr std::size_t kClasses = kLargest / kGranule + 1;
