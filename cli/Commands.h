@@ -1,6 +1,7 @@
 #pragma once
 // kinloom-cli's commands register themselves here; main() dispatches on the first argument.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ class GCFile;
 // undefined (they are kept and written back unchanged), and one when it holds bytes that are not
 // valid UTF-8 in a UTF-8 file (each was read as its Windows-1252 character).
 void cliNoteDoubtfulBytes(const GCFile& store, const std::string& path);
+
+// Keeps a store a command read until the process ends, and gives it back (null for null): the
+// system takes back its memory at once, where taking millions of lines apart one by one costs a
+// tenth of a run.
+GCFile* cliKeepUntilExit(std::unique_ptr<GCFile> store);
 
 // Prints "kinloom-cli: message" on stderr and returns the failure exit code.
 int cliFail(const std::string& message);

@@ -35,13 +35,13 @@ int runConvert(const std::vector<std::string>& args) {
     }
     if (auto refused = refuseOutputOverInput(files[1], files[0])) return *refused;
     std::string error;
-    auto store = openAsDocument(files[0], &error);
+    GCFile* store = cliKeepUntilExit(openAsDocument(files[0], &error));
     if (!store) return cliFail("cannot read " + files[0] + ": " + error);
     cliNoteDoubtfulBytes(*store, files[0]);
     const bool want7 = to == "7.0";
     // Already in that version: the file is written as normalize writes it.
     if (store->isGedcom7() != want7) {
-        store = want7 ? convert::toGedcom7(*store) : convert::toGedcom551(*store);
+        store = cliKeepUntilExit(want7 ? convert::toGedcom7(*store) : convert::toGedcom551(*store));
         putInDocumentOrder(*store);
     }
     store->setPath(files[1]);

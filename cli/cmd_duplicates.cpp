@@ -48,7 +48,7 @@ int runDuplicates(const std::vector<std::string>& args) {
         }
         options.threshold = *named;
     }
-    auto store = std::make_unique<GCFile>(*file);
+    GCFile* store = cliKeepUntilExit(std::make_unique<GCFile>(*file));
     if (!store->readOk())
         return cliFail("cannot read " + *file + ": " +
                        store->readError().value_or("unknown error"));

@@ -43,7 +43,7 @@ int runFind(const std::vector<std::string>& args) {
         }
     }
     if (!file || !anyWord) return cliUsage(command);
-    auto store = std::make_unique<GCFile>(*file);
+    GCFile* store = cliKeepUntilExit(std::make_unique<GCFile>(*file));
     if (!store->readOk())
         return cliFail("cannot read " + *file + ": " +
                        store->readError().value_or("unknown error"));

@@ -93,7 +93,7 @@ int runHtml(const std::vector<std::string>& args) {
                        "; choose another folder");
 
     std::string error;
-    auto store = openAsDocument(file, &error);
+    GCFile* store = cliKeepUntilExit(openAsDocument(file, &error));
     if (!store) return cliFail("cannot read " + file + ": " + error);
     cliNoteDoubtfulBytes(*store, file);
 

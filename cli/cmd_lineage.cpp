@@ -17,7 +17,7 @@ int runLineage(const CliCommand& command, TextBuilder build, LineageFile file,
     const Lineage kind = args[0] == "descendants" ? Lineage::Descendants : Lineage::Ancestors;
     if (auto refused = refuseOutputOverInput(args[3], args[1])) return *refused;
     std::string error;
-    auto store = openAsDocument(args[1], &error);
+    GCFile* store = cliKeepUntilExit(openAsDocument(args[1], &error));
     if (!store) return cliFail("cannot read " + args[1] + ": " + error);
     cliNoteDoubtfulBytes(*store, args[1]);
     IndiPtr subject = store->indiWithLabel(args[2]);

@@ -51,11 +51,11 @@ int runMergeCommand(const std::vector<std::string>& args) {
     if (auto refused = refuseOutputOverInput(positional[2], positional[1])) return *refused;
 
     std::string error;
-    auto document = openAsDocument(positional[0], &error);
+    GCFile* document = cliKeepUntilExit(openAsDocument(positional[0], &error));
     if (!document) return cliFail("cannot read " + positional[0] + ": " + error);
     cliNoteDoubtfulBytes(*document, positional[0]);
     // The file merged in is read as it is, without the document's ordering.
-    auto other = std::make_unique<GCFile>(positional[1]);
+    GCFile* other = cliKeepUntilExit(std::make_unique<GCFile>(positional[1]));
     MergeScan scan(*document, *other);
     if (scan.readError()) return cliFail("cannot read " + positional[1] + ": " + *scan.readError());
     cliNoteDoubtfulBytes(*other, positional[1]);

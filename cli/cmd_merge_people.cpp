@@ -18,7 +18,7 @@ int runMergePeople(const std::vector<std::string>& args) {
     const std::string& out = args[3];
     if (auto refused = refuseOutputOverInput(out, file)) return *refused;
     std::string error;
-    auto store = openAsDocument(file, &error);
+    GCFile* store = cliKeepUntilExit(openAsDocument(file, &error));
     if (!store) return cliFail("cannot read " + file + ": " + error);
     cliNoteDoubtfulBytes(*store, file);
     if (edit::Result merged = edit::mergePeople(*store, args[1], args[2]); !merged)

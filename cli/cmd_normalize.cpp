@@ -13,7 +13,7 @@ const CliCommand command{
 int runNormalize(const std::vector<std::string>& args) {
     if (args.size() != 2) return cliUsage(command);
     std::string error;
-    auto store = openAsDocument(args[0], &error);
+    GCFile* store = cliKeepUntilExit(openAsDocument(args[0], &error));
     if (!store) return cliFail("cannot read " + args[0] + ": " + error);
     cliNoteDoubtfulBytes(*store, args[0]);
     store->setPath(args[1]);

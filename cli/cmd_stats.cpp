@@ -14,7 +14,7 @@ const CliCommand command{"stats", "FILE",
 
 int runStats(const std::vector<std::string>& args) {
     if (args.size() != 1) return cliUsage(command);
-    auto store = std::make_unique<GCFile>(args[0]);
+    GCFile* store = cliKeepUntilExit(std::make_unique<GCFile>(args[0]));
     if (!store->readOk())
         return cliFail("cannot read " + args[0] + ": " +
                        store->readError().value_or("unknown error"));

@@ -58,7 +58,7 @@ int runVerify(const std::vector<std::string>& args) {
             start = comma + 1;
         }
     }
-    auto store = std::make_unique<GCFile>(*file);
+    GCFile* store = cliKeepUntilExit(std::make_unique<GCFile>(*file));
     if (!store->readOk())
         return cliFail("cannot read " + *file + ": " +
                        store->readError().value_or("unknown error"));

@@ -46,6 +46,14 @@ std::optional<int> refuseOutputOverInput(const std::string& output, const std::s
                    "; choose another output");
 }
 
+GCFile* cliKeepUntilExit(std::unique_ptr<GCFile> store) {
+    // Never destroyed, and reachable to the end, so leak checkers see no leak.
+    static auto* kept = new std::vector<std::unique_ptr<GCFile>>;
+    if (!store) return nullptr;
+    kept->push_back(std::move(store));
+    return kept->back().get();
+}
+
 void cliNoteDoubtfulBytes(const GCFile& store, const std::string& path) {
     auto bytes = [](size_t count) { return count == 1 ? " byte is" : " bytes are"; };
     if (const size_t count = store.undefinedBytes())

@@ -47,6 +47,18 @@ Tree Tree::of(const GCFile& store) {
     addList(store.families());
     addList(store.sources());
     addList(store.otherRecords());
+    // Room for every line at once: growing a pool of millions of lines step by step moves it
+    // again and again.
+    size_t lines = 0;
+    std::vector<const GCField*> pending(records.begin(), records.end());
+    while (!pending.empty()) {
+        const GCField* f = pending.back();
+        pending.pop_back();
+        ++lines;
+        for (const FieldPtr& sub : f->subfields()) pending.push_back(sub.get());
+    }
+    tree.nodes.reserve(lines + lines / 8 + 64);
+    tree.records.reserve(records.size() + records.size() / 8 + 16);
     std::vector<std::pair<const GCField*, size_t>> stack;
     for (const GCField* record : records) {
         const size_t n = tree.add("");
@@ -56,6 +68,7 @@ Tree Tree::of(const GCFile& store) {
         while (!stack.empty()) {
             const auto [field, node] = stack.back();
             stack.pop_back();
+            tree.nodes[node].kids.reserve(field->subfields().size());
             for (const FieldPtr& sub : field->subfields()) {
                 const size_t k = tree.addUnder(node, sub->fieldType(), sub->value());
                 stack.emplace_back(sub.get(), k);
@@ -104,6 +117,10 @@ void Tree::joinConc(size_t n) {
 
 std::string Tree::text() const {
     std::string out;
+    size_t size = 8;
+    for (const Node& node : nodes)
+        size += 8 + node.label.size() + node.tag.size() + (node.value ? node.value->size() : 0);
+    out.reserve(size);
     std::vector<std::pair<size_t, int>> stack;
     for (const size_t record : records) {
         stack.emplace_back(record, 0);
@@ -112,9 +129,9 @@ std::string Tree::text() const {
             stack.pop_back();
             const Node& node = nodes[n];
             out += std::to_string(level);
-            if (level == 0 && !node.label.empty()) out += " " + node.label;
-            out += " " + node.tag;
-            if (node.value && !node.value->empty()) out += " " + *node.value;
+            if (level == 0 && !node.label.empty()) out.append(" ").append(node.label);
+            out.append(" ").append(node.tag);
+            if (node.value && !node.value->empty()) out.append(" ").append(*node.value);
             out += '\n';
             for (auto k = node.kids.rbegin(); k != node.kids.rend(); ++k)
                 stack.emplace_back(*k, level + 1);

@@ -1,48 +1,15 @@
 #include "DocumentOpen.h"
 
-#include <exception>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "FAM.h"
 #include "GCFile.h"
 #include "INDI.h"
+#include "OtherThread.h"
 
 namespace {
-
-// Runs work on another thread, or here when no thread can be started. An exception thrown by the
-// work (out of memory) comes back to the caller at join() instead of ending the program.
-class Helper {
-public:
-    template <class Work>
-    explicit Helper(Work work) {
-        try {
-            thread_ = std::thread([this, work]() mutable {
-                try {
-                    work();
-                } catch (...) {
-                    failure_ = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            work();
-        }
-    }
-    ~Helper() {
-        if (thread_.joinable()) thread_.join();
-    }
-    void join() {
-        if (thread_.joinable()) thread_.join();
-        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-    }
-
-private:
-    std::thread thread_;
-    std::exception_ptr failure_;
-};
 
 // Runs work(begin, end) over [0, count) in two halves on two threads when the store is large;
 // every record's ordering touches that record's lines alone, so the halves never meet.
@@ -52,7 +19,7 @@ void inHalves(size_t count, Work work) {
         work(size_t(0), count);
         return;
     }
-    Helper other([&] { work(count / 2, count); });
+    OtherThread other([&] { work(count / 2, count); });
     work(size_t(0), count / 2);
     other.join();
 }
@@ -65,7 +32,7 @@ void putInDocumentOrder(GCFile& store) {
     // families' lookups only read it.
     const auto& people = store.individuals();
     const auto& families = store.families();
-    Helper index([&store] { store.buildLabelIndex(); });
+    OtherThread index([&store] { store.buildLabelIndex(); });
     for (const IndiPtr& person : people) person->sortEvents();
     index.join();
     inHalves(families.size(), [&](size_t begin, size_t end) {

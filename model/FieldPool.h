@@ -16,7 +16,10 @@ struct FieldPoolAllocator {
     FieldPoolAllocator() = default;
     template <class U>
     FieldPoolAllocator(const FieldPoolAllocator<U>&) {}
-    T* allocate(std::size_t n) { return static_cast<T*>(fieldPoolAllocate(n * sizeof(T))); }
+    T* allocate(std::size_t n) {
+        static_assert(alignof(T) <= 8, "the pool hands out blocks aligned to 8 bytes");
+        return static_cast<T*>(fieldPoolAllocate(n * sizeof(T)));
+    }
     void deallocate(T* p, std::size_t n) noexcept { fieldPoolFree(p, n * sizeof(T)); }
     template <class U>
     bool operator==(const FieldPoolAllocator<U>&) const {

@@ -11,6 +11,7 @@
 #include "GedcomLine.h"
 #include "HeaderCharset.h"
 #include "INDI.h"
+#include "OtherThread.h"
 #include "TextCase.h"
 
 namespace {
@@ -18,10 +19,25 @@ namespace {
 // Places the lines of GEDCOM text, given whole or in pieces that end at line breaks, into a store.
 class LineReader {
 public:
-    explicit LineReader(GCFile& store) : store_(store) {}
+    explicit LineReader(GCFile& store) : store_(&store) {}
+    // Reads into records of its own, `detached`, outside any store; they join one later.
+    LineReader(std::vector<FieldPtr>& detached, bool gedcom7)
+        : detached_(&detached), gedcom7_(gedcom7) {}
     void read(std::string_view text);
     // Hands the lines still open over to their parents.
     void finish() { closeFrom(0); }
+    bool atStart() const { return depth_ == 0 && !readSome_; }
+    bool gedcom7() const { return gedcom7_; }
+    // Finishes the lines read so far, then goes on where `later` stopped: its records join the
+    // store and its open lines become ours.
+    void continueWith(LineReader& later) {
+        finish();
+        for (FieldPtr& record : *later.detached_) store_->addRecord(std::move(record));
+        later.detached_->clear();
+        open_ = std::move(later.open_);
+        depth_ = std::exchange(later.depth_, 0);
+        gedcom7_ = later.gedcom7_;
+    }
 
 private:
     // The open chain of the record being read: level k holds the last line at depth k and the
@@ -55,15 +71,18 @@ private:
                open_[0].field->fieldType() == "HEAD" && open_[1].field->fieldType() == "GEDC";
     }
 
-    GCFile& store_;
+    GCFile* store_ = nullptr;
+    std::vector<FieldPtr>* detached_ = nullptr;
     std::vector<OpenLine> open_;
     size_t depth_ = 0;  // entries of open_ in use
     // GEDCOM 7 puts exactly one space before a payload, so the spaces a payload begins with are
     // its own (an indented CONT line); older files may put several, which are skipped.
     bool gedcom7_ = false;
+    bool readSome_ = false;
 };
 
 void LineReader::read(std::string_view text) {
+    readSome_ = readSome_ || !text.empty();
     size_t pos = 0;
     const size_t n = text.size();
     while (pos < n) {
@@ -85,8 +104,12 @@ void LineReader::read(std::string_view text) {
 
         if (level == 0) {
             closeFrom(0);
-            FieldPtr record = rest ? store_.addRecord(std::string(*rest), std::string(second))
-                                   : store_.addRecord(std::string(second), std::string(second));
+            FieldPtr record =
+                GCFile::makeRecord(std::string(rest ? *rest : second), std::string(second));
+            if (detached_)
+                detached_->push_back(record);
+            else
+                store_->addRecord(record);
             push(record.get());
             continue;
         }
@@ -110,12 +133,66 @@ void LineReader::read(std::string_view text) {
     }
 }
 
+// Where the first line at or after `from` that reads as a record (level 0) begins, or npos. Only
+// line starts are looked at; a line that splitGedcomLine skips is no record.
+size_t nextRecordLine(std::string_view text, size_t from) {
+    for (size_t pos = from; pos < text.size();) {
+        if (pos == 0 || text[pos - 1] == '\n' || text[pos - 1] == '\r') {
+            size_t eol = text.find_first_of("\r\n", pos);
+            if (eol == std::string_view::npos) eol = text.size();
+            if (text[pos] == '0') {
+                const auto tokens = splitGedcomLine(text.substr(pos, eol - pos));
+                if (tokens && parseGedcomLevel(tokens->level) == 0) return pos;
+            }
+            pos = eol;
+        }
+        const size_t next = text.find_first_of("\r\n", pos);
+        if (next == std::string_view::npos) return std::string_view::npos;
+        pos = next + 1;
+    }
+    return std::string_view::npos;
+}
+
+// Reads a large text on two threads: the first record (the header) here, then the second half,
+// from a record's first line, on the other thread into records of its own, which join the store
+// after the first half, in file order. The result is the same as reading it in one go.
+void readText(LineReader& reader, std::string_view text) {
+    constexpr size_t kWorthTwoThreads = size_t(4) << 20;
+    if (text.size() < kWorthTwoThreads || !reader.atStart()) {
+        reader.read(text);
+        return;
+    }
+    const size_t first = nextRecordLine(text, 0);
+    const size_t second = first == std::string_view::npos ? first : nextRecordLine(text, first + 1);
+    const size_t split = second == std::string_view::npos
+                             ? second
+                             : nextRecordLine(text, (second + text.size()) / 2);
+    if (split == std::string_view::npos) {
+        reader.read(text);
+        return;
+    }
+    reader.read(text.substr(0, second));
+    const bool gedcom7 = reader.gedcom7();
+    std::vector<FieldPtr> records;
+    LineReader later(records, gedcom7);
+    const std::string_view laterText = text.substr(split);
+    OtherThread other([&] { later.read(laterText); });
+    reader.read(text.substr(second, split - second));
+    other.join();
+    if (reader.gedcom7() != gedcom7) {
+        // Another header in the first half changed how the second half reads.
+        reader.read(laterText);
+        return;
+    }
+    reader.continueWith(later);
+}
+
 }  // namespace
 
 void GCFile::loadText(std::string_view text) {
     ChangeJournal::Pause reading(*this);
     LineReader reader(*this);
-    reader.read(text);
+    readText(reader, text);
     reader.finish();
 }
 
@@ -124,7 +201,7 @@ void GCFile::loadBytes(std::string bytes) {
     LineReader reader(*this);
     decodeGedcom(
         std::move(bytes), &encoding_, &undefinedBytes_, &strayUtf8Bytes_,
-        [&](std::string_view text) { reader.read(text); }, &loneMarkLines_);
+        [&](std::string_view text) { readText(reader, text); }, &loneMarkLines_);
     reader.finish();
 }
 
@@ -185,6 +262,11 @@ std::string GCFile::fileText() {
         }
     }
     std::string out;
+    // Room for the file as it was read, and some: growing a text of hundreds of megabytes by
+    // doubling copies it again and again. Room never touched costs no memory.
+    const auto readSize =
+        stamp_ ? static_cast<size_t>(std::max<std::int64_t>(stamp_->size, 0)) : size_t(0);
+    out.reserve(readSize + readSize / 8 + 4096);
     appendText(out, 0);
     return out;
 }

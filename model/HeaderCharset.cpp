@@ -132,47 +132,77 @@ void decodeGedcom(std::string&& bytes, FileEncoding* detected, size_t* undefined
                        found);
 }
 
+namespace {
+
+// The CHAR value that tells the truth about text written in `written`, or "" when the line
+// stays as it is.
+std::string truthfulCharValue(std::string_view text, TextEncoding written) {
+    const auto span = headerCharValue(text);
+    if (!span) return {};
+    const std::string_view value = text.substr(span->begin, span->end - span->begin);
+    const bool utf16 = written == TextEncoding::Utf16LE || written == TextEncoding::Utf16BE;
+    if (utf16 && !equalsAsciiIgnoringCase(value, "UNICODE")) return "UNICODE";
+    if (written == TextEncoding::Utf8 &&
+        (equalsAsciiIgnoringCase(value, "ASCII") || equalsAsciiIgnoringCase(value, "ANSEL")) &&
+        !isAscii(text))
+        return "UTF-8";
+    if ((written == TextEncoding::Windows1252 || written == TextEncoding::Ansel) &&
+        (equalsAsciiIgnoringCase(value, "UTF-8") || equalsAsciiIgnoringCase(value, "UTF8")) &&
+        !isAscii(text)) {
+        // A header taken from another file (a merge, the raw panel) may name UTF-8 over a
+        // file that is written in its own 8-bit set.
+        return written == TextEncoding::Ansel ? "ANSEL" : "ANSI";
+    }
+    return {};
+}
+
+// Puts value in place of the header's CHAR value.
+void setCharValue(std::string& text, const std::string& value) {
+    const auto span = headerCharValue(text);
+    if (!span) return;
+    std::string replacement = value;
+    if (span->begin == span->end && span->begin > 0 && text[span->begin - 1] != ' ')
+        replacement.insert(0, 1, ' ');
+    text.replace(span->begin, span->end - span->begin, replacement);
+}
+
+LoneMarksOf loneMarksOf(const LoneMarkLines* loneMarkLines) {
+    if (!loneMarkLines) return {};
+    return [loneMarkLines](std::string_view line) -> size_t {
+        if (loneMarkLines->empty()) return 0;
+        const auto it = loneMarkLines->find(loneMarkKey(line));
+        return it == loneMarkLines->end() ? 0 : it->second;
+    };
+}
+
+}  // namespace
+
 std::string encodeGedcom(std::string_view text, FileEncoding wanted, FileEncoding* used,
                          std::string* newCharValue, const LoneMarkLines* loneMarkLines) {
-    LoneMarksOf loneMarks;
-    if (loneMarkLines)
-        loneMarks = [loneMarkLines](std::string_view line) -> size_t {
-            if (loneMarkLines->empty()) return 0;
-            const auto it = loneMarkLines->find(loneMarkKey(line));
-            return it == loneMarkLines->end() ? 0 : it->second;
-        };
+    const LoneMarksOf loneMarks = loneMarksOf(loneMarkLines);
     FileEncoding written;
     std::string bytes = encodeText(text, wanted, &written, loneMarks);
-    std::string truthful;
-    if (const auto span = headerCharValue(text)) {
-        const std::string_view value = text.substr(span->begin, span->end - span->begin);
-        const bool utf16 =
-            written.encoding == TextEncoding::Utf16LE || written.encoding == TextEncoding::Utf16BE;
-        if (utf16 && !equalsAsciiIgnoringCase(value, "UNICODE")) {
-            truthful = "UNICODE";
-        } else if (written.encoding == TextEncoding::Utf8 &&
-                   (equalsAsciiIgnoringCase(value, "ASCII") ||
-                    equalsAsciiIgnoringCase(value, "ANSEL")) &&
-                   !isAscii(text)) {
-            truthful = "UTF-8";
-        } else if ((written.encoding == TextEncoding::Windows1252 ||
-                    written.encoding == TextEncoding::Ansel) &&
-                   (equalsAsciiIgnoringCase(value, "UTF-8") ||
-                    equalsAsciiIgnoringCase(value, "UTF8")) &&
-                   !isAscii(text)) {
-            // A header taken from another file (a merge, the raw panel) may name UTF-8 over a
-            // file that is written in its own 8-bit set.
-            truthful = written.encoding == TextEncoding::Ansel ? "ANSEL" : "ANSI";
-        }
-        if (!truthful.empty()) {
-            std::string fixed(text.substr(0, span->begin));
-            if (span->begin == span->end && !fixed.empty() && fixed.back() != ' ') fixed += ' ';
-            fixed += truthful;
-            fixed += text.substr(span->end);
-            bytes = encodeText(fixed, written, nullptr, loneMarks);
-        }
+    const std::string truthful = truthfulCharValue(text, written.encoding);
+    if (!truthful.empty()) {
+        std::string fixed(text);
+        setCharValue(fixed, truthful);
+        bytes = encodeText(fixed, written, nullptr, loneMarks);
     }
     if (used) *used = written;
     if (newCharValue) *newCharValue = truthful;
     return bytes;
+}
+
+std::string encodeGedcom(std::string&& text, FileEncoding wanted, FileEncoding* used,
+                         std::string* newCharValue, const LoneMarkLines* loneMarkLines) {
+    if (wanted.encoding != TextEncoding::Utf8)
+        return encodeGedcom(std::string_view(text), wanted, used, newCharValue, loneMarkLines);
+    // UTF-8 holds every character: the text becomes the file's bytes where it stands, without a
+    // second copy of a file that may be hundreds of megabytes.
+    const std::string truthful = truthfulCharValue(text, TextEncoding::Utf8);
+    if (!truthful.empty()) setCharValue(text, truthful);
+    if (wanted.byteOrderMark) text.insert(0, "\xEF\xBB\xBF");
+    if (used) *used = wanted;
+    if (newCharValue) *newCharValue = truthful;
+    return std::move(text);
 }

@@ -52,3 +52,7 @@ void decodeGedcom(std::string&& bytes, FileEncoding* detected, size_t* undefined
 std::string encodeGedcom(std::string_view text, FileEncoding wanted, FileEncoding* used = nullptr,
                          std::string* newCharValue = nullptr,
                          const LoneMarkLines* loneMarkLines = nullptr);
+// The same, taking the text over: UTF-8 is written where the text stands, without a copy.
+std::string encodeGedcom(std::string&& text, FileEncoding wanted, FileEncoding* used = nullptr,
+                         std::string* newCharValue = nullptr,
+                         const LoneMarkLines* loneMarkLines = nullptr);

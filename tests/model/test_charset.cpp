@@ -188,6 +188,8 @@ TEST(CharLine, TellsTheTruthAboutWhatIsWritten) {
     const Case cases[] = {
         {"ascii holding é", "0 HEAD\n1 CHAR ASCII\n" + person, utf8,
          "0 HEAD\n1 CHAR UTF-8\n" + person, "UTF-8"},
+        {"marked ascii holding é", "0 HEAD\n1 CHAR ASCII\n" + person,
+         FileEncoding{TextEncoding::Utf8, true}, "0 HEAD\n1 CHAR UTF-8\n" + person, "UTF-8"},
         {"ansel holding utf-8", "0 HEAD\n1 char ansel \n" + person, utf8,
          "0 HEAD\n1 char UTF-8 \n" + person, "UTF-8"},
         {"cp1252 falls back", "0 HEAD\n1 CHAR ANSI\n" + check, cp1252,
@@ -223,6 +225,14 @@ TEST(CharLine, TellsTheTruthAboutWhatIsWritten) {
         const std::string bytes = encodeGedcom(c.text, c.wanted, &used, &value);
         EXPECT_EQ(bytes, encodeText(c.expectedText, used)) << c.name;
         EXPECT_EQ(value, c.newValue) << c.name;
+        // Handing the text over writes the same bytes.
+        FileEncoding movedUsed;
+        std::string movedValue = "unset";
+        EXPECT_EQ(encodeGedcom(std::string(c.text), c.wanted, &movedUsed, &movedValue), bytes)
+            << c.name;
+        EXPECT_EQ(movedValue, value) << c.name;
+        EXPECT_EQ(movedUsed.encoding, used.encoding) << c.name;
+        EXPECT_EQ(movedUsed.byteOrderMark, used.byteOrderMark) << c.name;
     }
 }
 

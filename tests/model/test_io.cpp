@@ -104,6 +104,52 @@ TEST(Reader, DeepAndHugeInputsStayLinear) {
               10u * 1024 * 1024);
 }
 
+// A large text is read on two threads; what it gives must be what one pass gives: every record
+// in file order, lines that only look like records kept where they are, and a second header that
+// turns the reading to GEDCOM 7 still heard in the half read on the other thread.
+TEST(Reader, LargeTextsReadOnTwoThreadsAsInOneGo) {
+    auto header = [](const char* version) {
+        return std::pair{"0 HEAD\n1 GEDC\n2 VERS " + std::string(version) + "\n",
+                         "0|HEAD|HEAD\n1|GEDC|<absent>\n2|VERS|" + std::string(version) + "\n"};
+    };
+    struct Case {
+        const char* name;
+        const char* firstVersion;
+        const char* laterVersion;  // a second header after a tenth of the records, or none
+    };
+    const Case cases[] = {
+        {"5.5.1", "5.5.1", nullptr},
+        {"7.0", "7.0", nullptr},
+        {"turned to 7.0 in the first half", "5.5.1", "7.0"},
+    };
+    for (const Case& c : cases) {
+        const int records = 100000;  // about 6 MB
+        // The dump lists individuals before other records.
+        auto [text, headers] = header(c.firstVersion);
+        std::string expected;
+        bool seven = std::string(c.firstVersion) == "7.0";
+        for (int i = 0; i < records; ++i) {
+            if (c.laterVersion && i == records / 10) {
+                auto [t, e] = header(c.laterVersion);
+                text += t, headers += e;
+                seven = true;
+            }
+            const std::string n = std::to_string(i);
+            // "0" and "0 " lines read as nothing: the lines after them stay in the record.
+            text += "0 @I" + n + "@ INDI\r\n1 NAME N" + n + " /S/\n0\n2 GIVN g\n0 \r\n1 NOTE  x\n";
+            expected += "0|INDI|@I" + n + "@\n1|NAME|N" + n + " /S/\n2|GIVN|g\n1|NOTE|" +
+                        (seven ? " x" : "x") + "\n";
+        }
+        expected += headers;
+        ASSERT_GT(text.size(), size_t(5) << 20);
+        auto s = storeFromText(text);
+        EXPECT_EQ(s->numRecords(), records + (c.laterVersion ? 2 : 1)) << c.name;
+        EXPECT_TRUE(dump(*s) == expected) << c.name;
+        EXPECT_FALSE(s->needSave()) << c.name;
+        EXPECT_EQ(s->indiWithLabel("@I99999@"), s->indiAtIndex(records - 1)) << c.name;
+    }
+}
+
 TEST(Reader, MissingOrUnreadableFileIsReportedAndGivesNoRecords) {
     TempDir dir;
     GCFile missing(dir.file("nope.ged"));
