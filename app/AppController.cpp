@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "DocumentController.h"
+#include "Gedzip.h"
 #include "MyDocument.h"
 #include "PanelShortcuts.h"
 #include "Panels.h"
@@ -48,6 +49,7 @@ void AppController::applicationDidFinishLaunching() {
     restorePanels();
     auto& documents = DocumentController::sharedDocumentController();
     documents.setDocumentFactory([] { return std::make_unique<MyDocument>(); }, "ged");
+    documents.setOtherFileTypes({"gdz"}, {std::string(gedzip::kMediaType)});
     if (opensCommandLineFiles_) {
         const QStringList arguments = QCoreApplication::arguments();
         for (qsizetype i = 1; i < arguments.size(); ++i)
