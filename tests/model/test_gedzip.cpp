@@ -217,7 +217,9 @@ TEST(Gedzip, SizesPastTheLimitsOrPastTheDirectoryAreNeverRead) {
     patch(lying.rfind(std::string("PK\x01\x02", 4)) + 24);  // the directory's size
     auto document = gedzip::documentOf(lying, &error);
     EXPECT_FALSE(document);
-    EXPECT_FALSE(error.empty());
+    EXPECT_NE(error.find("gedcom.ged\xe2\x80\x9d: it is larger than the archive's directory says"),
+              std::string::npos)
+        << error;
 }
 
 }  // namespace
