@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "DocumentController.h"
+#include "Gedzip.h"
 #include "HelpWindows.h"
 #include "MyDocument.h"
 #include "PanelShortcuts.h"
@@ -51,6 +52,7 @@ void AppController::applicationDidFinishLaunching() {
     restorePanels();
     auto& documents = DocumentController::sharedDocumentController();
     documents.setDocumentFactory([] { return std::make_unique<MyDocument>(); }, "ged");
+    documents.setOtherFileTypes({"gdz"}, {std::string(gedzip::kMediaType)});
     if (opensCommandLineFiles_) {
         const QStringList arguments = QCoreApplication::arguments();
         for (qsizetype i = 1; i < arguments.size(); ++i)

@@ -18,6 +18,7 @@
 #include "DocumentOpen.h"
 #include "Edits.h"
 #include "FileIO.h"
+#include "Gedzip.h"
 #include "MyDocumentWindow.h"
 #include "OutlineView.h"
 #include "PanelHub.h"
@@ -107,6 +108,9 @@ MyDocument* MyDocument::openRecovered(const std::string& text, const recovery::L
         if (store->numRecords() == 0) return false;
         store->setEncoding(left.encoding);
         store->setFileStamp(left.stamp);
+        // Its media are still where the file it came from holds them: saving a recovered GEDZIP
+        // keeps the archive's entries.
+        if (!left.path.empty()) store->setMediaOrigin(left.path, gedzip::hasGedzipName(left.path));
         // The text is the document as it was, already in its order: nothing is sorted again.
         self->takeStore(std::move(store));
         // No step leads back to the file's text: undoing never marks the document saved.

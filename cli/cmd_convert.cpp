@@ -11,7 +11,9 @@ int runConvert(const std::vector<std::string>& args);
 
 const CliCommand command{"convert", "FILE OUT --to 7.0|5.5.1",
                          "write FILE as GEDCOM 7.0 or 5.5.1 to OUT (a file already in that "
-                         "version is written as normalize writes it)",
+                         "version is written as normalize writes it); FILE may be a GEDZIP "
+                         "(.gdz), and an OUT ending in .gdz is written as one: the GEDCOM with "
+                         "the media FILE's archive holds, or those its FILE lines name beside it",
                          runConvert};
 
 int runConvert(const std::vector<std::string>& args) {

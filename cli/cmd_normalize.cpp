@@ -8,7 +8,10 @@ int runNormalize(const std::vector<std::string>& args);
 
 const CliCommand command{
     "normalize", "FILE OUT",
-    "open FILE as the editor does (children and events in order) and save it to OUT", runNormalize};
+    "open FILE as the editor does (children and events in order) and save it to OUT; FILE may "
+    "be a GEDZIP (.gdz). OUT is GEDCOM text unless it ends in .gdz: then it is a GEDZIP with "
+    "the media FILE's archive holds, or those its FILE lines name beside FILE",
+    runNormalize};
 
 int runNormalize(const std::vector<std::string>& args) {
     if (args.size() != 2) return cliUsage(command);

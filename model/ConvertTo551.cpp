@@ -180,6 +180,8 @@ std::unique_ptr<GCFile> toGedcom551(const GCFile& store) {
     To551(tree).run();
     auto out = tree.store();
     out->setEncoding(FileEncoding{});
+    // The media stay where the original's FILE lines found them.
+    out->setMediaOrigin(store.mediaOrigin(), store.mediaInArchive());
     return out;
 }
 

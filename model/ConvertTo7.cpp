@@ -322,6 +322,8 @@ std::unique_ptr<GCFile> toGedcom7(const GCFile& store) {
     To7(tree).run();
     auto out = tree.store();
     out->setEncoding(FileEncoding{});
+    // The media stay where the original's FILE lines found them.
+    out->setMediaOrigin(store.mediaOrigin(), store.mediaInArchive());
     return out;
 }
 

@@ -153,6 +153,7 @@ std::unique_ptr<GCFile> copyOf(const GCFile& source) {
     auto store = GCFile::emptyStore();
     store->loadText(text);
     store->setEncoding(source.encoding());
+    store->setMediaOrigin(source.mediaOrigin(), source.mediaInArchive());
     return store;
 }
 

@@ -38,8 +38,18 @@ public:
     const std::optional<std::string>& path() const { return path_; }
     void setPath(const std::string& path) { path_ = path; }
 
-    // Reads the file at path into the record lists (appending). Returns true; whether the file
-    // could be read at all is kept in readError().
+    // The file this store was last read from or written to: its folder, or the GEDZIP archive it
+    // is, holds the media its FILE lines name. A converted or copied store takes its original's.
+    const std::optional<std::string>& mediaOrigin() const { return mediaOrigin_; }
+    bool mediaInArchive() const { return mediaInArchive_; }
+    void setMediaOrigin(std::optional<std::string> path, bool archive) {
+        mediaOrigin_ = std::move(path);
+        mediaInArchive_ = archive && mediaOrigin_;
+    }
+
+    // Reads the file at path into the record lists (appending). A GEDZIP archive (a ".gdz" name,
+    // or bytes that begin as a zip archive) gives its gedcom.ged, never its bytes as text. Returns
+    // true; whether the file could be read at all is kept in readError().
     bool loadData();
     // Reads GEDCOM text that is already decoded to UTF-8 (appending).
     void loadText(std::string_view text);
@@ -57,7 +67,8 @@ public:
     // slice at a time between edits, as long as nothing changes the store in between.
     std::optional<size_t> appendText(std::string& out, size_t records,
                                      const std::function<bool()>& enough = {}) const;
-    // Writes the store to path atomically in its encoding; clears the marks when it worked.
+    // Writes the store to path atomically in its encoding; clears the marks when it worked. A
+    // path ending in ".gdz" gets a GEDZIP archive holding the media too (gedzip::writeStore).
     bool saveToFile();
     const std::optional<std::string>& saveError() const { return saveError_; }
     // Whether another program has changed the file this store last read or wrote since then
@@ -236,6 +247,8 @@ private:
     size_t strayUtf8Bytes_ = 0;
     LoneMarkLines loneMarkLines_;
     std::optional<std::string> readError_;
+    std::optional<std::string> mediaOrigin_;
+    bool mediaInArchive_ = false;
     std::optional<std::string> saveError_;
     std::optional<FileStamp> stamp_;
 

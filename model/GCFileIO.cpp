@@ -9,6 +9,7 @@
 #include "FileIO.h"
 #include "GCFile.h"
 #include "GedcomLine.h"
+#include "Gedzip.h"
 #include "HeaderCharset.h"
 #include "INDI.h"
 #include "OtherThread.h"
@@ -218,7 +219,18 @@ bool GCFile::loadData() {
         readError_ = error;
         return true;
     }
+    const bool archive = gedzip::looksLikeZip(*bytes);
+    if (archive || gedzip::hasGedzipName(*path_)) {
+        // Never read as text: a .gdz that is no zip archive is refused.
+        auto document = gedzip::documentOf(std::move(*bytes), &error);
+        if (!document) {
+            readError_ = error;
+            return true;
+        }
+        bytes = std::move(document);
+    }
     stamp_ = std::move(stamp);
+    setMediaOrigin(*path_, archive);
     loadBytes(std::move(*bytes));
     return true;
 }
@@ -321,12 +333,16 @@ bool GCFile::saveToFile() {
     if (isGedcom7() && wanted.encoding != TextEncoding::Utf8) wanted = FileEncoding{};
     std::string bytes = encodeGedcom(fileText(), wanted, &written, &charValue, &loneMarkLines_);
     std::string error;
-    if (!writeFileAtomically(*path_, bytes, &error)) {
+    const bool archive = gedzip::hasGedzipName(*path_);
+    std::string zipped;
+    if (archive ? !gedzip::writeStore(*path_, bytes, *this, &error, &zipped)
+                : !writeFileAtomically(*path_, bytes, &error)) {
         saveError_ = error;
         return false;
     }
     // The store now describes the file as written.
-    stamp_ = stampOfFile(*path_, bytes);
+    stamp_ = stampOfFile(*path_, archive ? zipped : bytes);
+    setMediaOrigin(*path_, archive);
     encoding_ = written;
     if (!charValue.empty()) {
         if (FieldPtr header = recordWithLabel("HEAD")) {

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "FAM.h"
+#include "Gedzip.h"
 #include "INDI.h"
 
 namespace media {
@@ -140,9 +141,40 @@ Location locate(std::string_view file, bool gedcom7,
     return Location{(folder / inside).lexically_normal().string(), {}};
 }
 
+std::optional<std::string> archiveEntryName(std::string_view file, bool gedcom7) {
+    std::string name;
+    if (gedcom7) {
+        if (schemeOf(file)) return std::nullopt;
+        const std::string_view reference = withoutQueryOrFragment(file);
+        const auto decoded = percentDecoded(reference);
+        if (!decoded) return std::nullopt;
+        name = *decoded;
+    } else {
+        name = std::string(file);
+    }
+    if (gedzip::unsafeEntryName(name)) return std::nullopt;
+    const fs::path inside = fs::path(name).lexically_normal();
+    if (inside.empty() || *inside.begin() == ".." || inside == ".") return std::nullopt;
+    return inside.generic_string();
+}
+
 Location locate(const GCFile* store, std::string_view file) {
     static const std::optional<std::string> noPath;
-    return store ? locate(file, store->isGedcom7(), store->path()) : locate(file, false, noPath);
+    if (!store) return locate(file, false, noPath);
+    const bool seven = store->isGedcom7();
+    // In a GEDZIP document a local file is an entry of the archive; a name the archive does not
+    // hold is looked for beside it, where saving it again would pack it from.
+    if (store->mediaInArchive() && store->mediaOrigin()) {
+        if (const auto entry = archiveEntryName(file, seven)) {
+            std::string why;
+            bool missing = false;
+            if (auto copy = gedzip::extractedEntry(*store->mediaOrigin(), *entry, &why, &missing))
+                return Location{std::move(copy), {}};
+            if (!missing) return nowhere("it cannot be read from the archive: " + why);
+            return locate(file, seven, store->mediaOrigin());
+        }
+    }
+    return locate(file, seven, store->path());
 }
 
 bool isPointer(const GCField& line) {

@@ -32,8 +32,13 @@ struct Location {
 // `documentPath` is the GEDCOM file's own path (none for a document never saved).
 Location locate(std::string_view file, bool gedcom7,
                 const std::optional<std::string>& documentPath);
-// The same for a FILE value of that store (no store: a plain path).
+// The same for a FILE value of that store (no store: a plain path). A store read from a GEDZIP
+// finds its media in the archive: the entry is copied to a private temporary folder.
 Location locate(const GCFile* store, std::string_view file);
+
+// The archive entry a FILE value names: a relative reference, percent-decoded (7.0), or a
+// relative path (5.5), normalized; nothing for a URI, an absolute path or one leading upward.
+std::optional<std::string> archiveEntryName(std::string_view file, bool gedcom7);
 
 // What a link shows: its file line, title and media type, or the problem that leaves it none.
 struct LinkedMedia {

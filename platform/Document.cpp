@@ -128,6 +128,7 @@ bool Document::saveDocumentAs() {
     commitEditing();
     auto panel = SavePanel::savePanel();
     panel->setRequiredFileType(fileType());
+    panel->setOtherFileTypes(DocumentController::sharedDocumentController().otherFileTypes());
     std::string directory = homeDirectory();
     std::string name = displayName() + "." + fileType();
     if (!fileName_.empty()) {

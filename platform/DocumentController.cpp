@@ -98,8 +98,10 @@ Document* DocumentController::openDocument() {
     panel->setAllowsMultipleSelection(false);
     panel->setCanChooseFiles(true);
     panel->setCanChooseDirectories(false);
-    if (panel->runModalForDirectory(homeDirectory(), "", {fileType_}) != 1 ||
-        panel->filename().empty())
+    std::vector<std::string> types{fileType_};
+    types.insert(types.end(), otherFileTypes_.begin(), otherFileTypes_.end());
+    panel->setAllowedMimeTypes(otherMimeTypes_);
+    if (panel->runModalForDirectory(homeDirectory(), "", types) != 1 || panel->filename().empty())
         return nullptr;
     return openDocumentWithContentsOfFile(panel->filename());
 }

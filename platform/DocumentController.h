@@ -23,6 +23,13 @@ public:
     // The application's document class and its file type (the extension, without dot).
     void setDocumentFactory(Factory factory, const std::string& fileType = "ged");
     const std::string& fileType() const { return fileType_; }
+    // Other endings its documents are also read from and saved to (Open offers them, Save As
+    // keeps them), and media types whose files Open offers too.
+    void setOtherFileTypes(std::vector<std::string> types, std::vector<std::string> mimeTypes) {
+        otherFileTypes_ = std::move(types);
+        otherMimeTypes_ = std::move(mimeTypes);
+    }
+    const std::vector<std::string>& otherFileTypes() const { return otherFileTypes_; }
 
     // File > New: a new untitled document with its window shown.
     Document* newDocument();
@@ -62,6 +69,7 @@ private:
 
     Factory factory_;
     std::string fileType_ = "ged";
+    std::vector<std::string> otherFileTypes_, otherMimeTypes_;
     std::vector<std::unique_ptr<Document>> documents_;
     std::vector<Document*> activation_;  // most recently active first
     int untitledCount_ = 0;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QMimeDatabase>
 #include <QStringList>
 #include <deque>
 
@@ -21,9 +22,12 @@ std::vector<FilePanelRequest>& record() {
     return r;
 }
 
-std::string withRequiredType(const std::string& path, const std::string& type) {
+std::string withRequiredType(const std::string& path, const std::string& type,
+                             const std::vector<std::string>& others) {
     if (type.empty() || path.empty()) return path;
     const QString p = QString::fromStdString(path);
+    for (const std::string& other : others)
+        if (p.endsWith("." + QString::fromStdString(other), Qt::CaseInsensitive)) return path;
     const QString suffix = "." + QString::fromStdString(type);
     if (p.endsWith(suffix, Qt::CaseInsensitive)) return path;
     return path + suffix.toStdString();
@@ -40,7 +44,9 @@ QFileDialog* makeDialog(const FilePanelRequest& r, const std::string& title, QWi
         dialog->setFileMode(QFileDialog::AnyFile);
         if (!r.requiredFileType.empty()) {
             dialog->setDefaultSuffix(QString::fromStdString(r.requiredFileType));
-            dialog->setNameFilter("*." + QString::fromStdString(r.requiredFileType));
+            QStringList patterns{"*." + QString::fromStdString(r.requiredFileType)};
+            for (const auto& t : r.otherFileTypes) patterns << "*." + QString::fromStdString(t);
+            dialog->setNameFilter(patterns.join(' '));
         }
     } else {
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -54,6 +60,13 @@ QFileDialog* makeDialog(const FilePanelRequest& r, const std::string& title, QWi
         if (!r.allowedFileTypes.empty()) {
             QStringList patterns;
             for (const auto& t : r.allowedFileTypes) patterns << "*." + QString::fromStdString(t);
+            const QMimeDatabase types;
+            for (const auto& name : r.allowedMimeTypes) {
+                const QMimeType type = types.mimeTypeForName(QString::fromStdString(name));
+                if (!type.isValid()) continue;
+                for (const QString& glob : type.globPatterns())
+                    if (!patterns.contains(glob)) patterns << glob;
+            }
             dialog->setNameFilter(patterns.join(' '));
         }
     }
@@ -92,7 +105,8 @@ void FilePanel::finish(int code, std::vector<std::string> paths) {
     paths_.clear();
     if (code != ModalResponseOK) return;
     if (!request_.allowsMultipleSelection && paths.size() > 1) paths.resize(1);
-    for (auto& p : paths) paths_.push_back(withRequiredType(p, request_.requiredFileType));
+    for (auto& p : paths)
+        paths_.push_back(withRequiredType(p, request_.requiredFileType, request_.otherFileTypes));
 }
 
 int FilePanel::run(const std::string& directory, const std::string& file, QWidget* sheetWindow,

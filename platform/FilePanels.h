@@ -24,6 +24,11 @@ struct FilePanelRequest {
     std::string fileName;
     std::string requiredFileType;               // save panels
     std::vector<std::string> allowedFileTypes;  // open panels; empty: any file
+    // Save panels: other endings a typed name may keep instead of the required one.
+    std::vector<std::string> otherFileTypes;
+    // Open panels: media types whose file patterns the panel also offers, when this machine's
+    // media type database knows them.
+    std::vector<std::string> allowedMimeTypes;
     bool canChooseFiles = true;
     bool canChooseDirectories = false;
     bool allowsMultipleSelection = false;
@@ -80,6 +85,10 @@ public:
     static std::shared_ptr<SavePanel> savePanel();
     // The extension without dot, such as "txt"; "" for none.
     void setRequiredFileType(const std::string& type) { request_.requiredFileType = type; }
+    // Endings (without dot) a chosen name keeps as they are instead of getting the required one.
+    void setOtherFileTypes(std::vector<std::string> types) {
+        request_.otherFileTypes = std::move(types);
+    }
 
     int runModalForDirectory(const std::string& directory, const std::string& file);
     void beginSheetForDirectory(const std::string& directory, const std::string& file,
@@ -95,6 +104,9 @@ public:
     void setAllowsMultipleSelection(bool on) { request_.allowsMultipleSelection = on; }
     void setCanChooseFiles(bool on) { request_.canChooseFiles = on; }
     void setCanChooseDirectories(bool on) { request_.canChooseDirectories = on; }
+    void setAllowedMimeTypes(std::vector<std::string> types) {
+        request_.allowedMimeTypes = std::move(types);
+    }
 
     // `types` are extensions without dot; empty allows any file.
     int runModalForDirectory(const std::string& directory, const std::string& file,

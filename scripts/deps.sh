@@ -4,7 +4,7 @@
 kinloom_packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-image-formats-plugins libqt6svg6 fonts-dejavu-core
-  libutf8proc-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libutf8proc-dev libzip-dev libgtest-dev libgmock-dev libbenchmark-dev
   python3 xvfb xauth
   librsvg2-bin appstream desktop-file-utils dpkg-dev file
 )

@@ -58,7 +58,10 @@ void writeLineageFile(RecordDocument& document, const std::string& path, Lineage
     if (report) Workspace::sharedWorkspace().openFile(path);
 }
 
-void writeConverted(RecordDocument& document, const std::string& path, bool seven) {
+// How the export is written: converted to a version, or as it stands.
+enum class Written { Gedcom7, Gedcom551, AsItStands };
+
+void writeConverted(RecordDocument& document, const std::string& path, Written how) {
     GCFile& store = document.ged();
     const std::string name =
         "\xe2\x80\x9c" + std::filesystem::path(path).filename().string() + "\xe2\x80\x9d: ";
@@ -69,6 +72,8 @@ void writeConverted(RecordDocument& document, const std::string& path, bool seve
                         name + "it is this window's own file; choose another name.");
         return;
     }
+    // A copy in the same version is the file as it stands; it knows where the media are.
+    const bool seven = how == Written::AsItStands ? store.isGedcom7() : how == Written::Gedcom7;
     std::unique_ptr<GCFile> converted =
         seven ? convert::toGedcom7(store) : convert::toGedcom551(store);
     converted->setPath(path);
@@ -87,12 +92,23 @@ void ReportCommands::handleExportGedcom551(RecordDocument& document) {
     askForLineageFile(document, "ged", &doExportGedcom551);
 }
 
+void ReportCommands::handleExportGedzip(RecordDocument& document) {
+    askForLineageFile(document, "gdz", &doExportGedzip);
+}
+
 void ReportCommands::doExportGedcom7(RecordDocument& document, FilePanel& panel, int returnCode) {
-    if (returnCode == ModalResponseOK) writeConverted(document, panel.filename(), true);
+    if (returnCode == ModalResponseOK) writeConverted(document, panel.filename(), Written::Gedcom7);
 }
 
 void ReportCommands::doExportGedcom551(RecordDocument& document, FilePanel& panel, int returnCode) {
-    if (returnCode == ModalResponseOK) writeConverted(document, panel.filename(), false);
+    if (returnCode == ModalResponseOK)
+        writeConverted(document, panel.filename(), Written::Gedcom551);
+}
+
+void ReportCommands::doExportGedzip(RecordDocument& document, FilePanel& panel, int returnCode) {
+    // The panel requires the ending, so what is written is always an archive.
+    if (returnCode == ModalResponseOK)
+        writeConverted(document, panel.filename(), Written::AsItStands);
 }
 
 void ReportCommands::handleDescendantsGEDCOM(RecordDocument& document) {

@@ -12,6 +12,7 @@
 //   handleMergeFile            open, one "ged" file, ~        doMerge
 //   handleExportGedcom7        save, "ged", ~/Documents/      doExportGedcom7
 //   handleExportGedcom551      save, "ged", ~/Documents/      doExportGedcom551
+//   handleExportGedzip         save, "gdz", ~/Documents/      doExportGedzip
 //
 // Lineage files (reports and extracts) change nothing in the store and are not reported, written
 // or not; a written report is handed to the desktop to open.
@@ -31,6 +32,8 @@ public:
     // and written to a new file; the document stays as it is. A failed write shows an alert.
     static void handleExportGedcom7(RecordDocument& document);
     static void handleExportGedcom551(RecordDocument& document);
+    // File > Export > GEDZIP...: the file as it stands with the media its FILE lines name.
+    static void handleExportGedzip(RecordDocument& document);
 
     static void doDescendantsGEDCOM(RecordDocument& document, FilePanel& panel, int returnCode);
     static void doAncestorsGEDCOM(RecordDocument& document, FilePanel& panel, int returnCode);
@@ -44,4 +47,5 @@ public:
     static void doMerge(RecordDocument& document, FilePanel& panel, int returnCode);
     static void doExportGedcom7(RecordDocument& document, FilePanel& panel, int returnCode);
     static void doExportGedcom551(RecordDocument& document, FilePanel& panel, int returnCode);
+    static void doExportGedzip(RecordDocument& document, FilePanel& panel, int returnCode);
 };
