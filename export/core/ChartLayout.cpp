@@ -27,16 +27,16 @@ std::optional<Layout> layoutChart(const GCFile& store, const std::string& rootLa
     const IndiPtr root = store.indiWithLabel(rootLabel);
     if (!root) return std::nullopt;
     // A caller that did not check gets the nearest chart it could have asked for.
-    const int generations = std::clamp(options.generations, minGenerations(options.kind),
-                                       maxGenerations(options.kind));
+    const int generations =
+        std::clamp(options.generations, minGenerations(options.kind), maxGenerations(options.kind));
     switch (options.kind) {
-    case Kind::Pedigree:
-        return detail::layoutPedigree(store, *root, generations);
-    case Kind::Descendants:
-        return detail::layoutDescendants(store, *root, generations);
-    case Kind::Fan:
-        return detail::layoutFan(store, *root, generations,
-                                 isFanAngle(options.angle) ? options.angle : 240);
+        case Kind::Pedigree:
+            return detail::layoutPedigree(store, *root, generations);
+        case Kind::Descendants:
+            return detail::layoutDescendants(store, *root, generations);
+        case Kind::Fan:
+            return detail::layoutFan(store, *root, generations,
+                                     isFanAngle(options.angle) ? options.angle : 240);
     }
     return std::nullopt;
 }
@@ -51,9 +51,9 @@ std::string dateText(const GCFile& store, const INDI& person, std::string_view t
     if (!date) return {};
     if (!store.isGedcom7()) return date->fieldValue();
     const FieldPtr phrase = date->subfieldWithType("PHRASE");
-    return dateWithPhrase(date->fieldValue(), phrase ? std::optional<std::string_view>(
-                                                           phrase->fieldValue())
-                                                     : std::nullopt);
+    return dateWithPhrase(
+        date->fieldValue(),
+        phrase ? std::optional<std::string_view>(phrase->fieldValue()) : std::nullopt);
 }
 
 }  // namespace

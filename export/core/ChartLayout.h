@@ -67,9 +67,9 @@ struct Layout {
     Kind kind = Kind::Pedigree;
     std::vector<Box> boxes;  // boxes[0] is the root person
     std::vector<Line> lines;
-    double width = 0;   // the chart's extent; every box lies inside [0,width] x [0,height]
+    double width = 0;  // the chart's extent; every box lies inside [0,width] x [0,height]
     double height = 0;
-    Point center;       // fan charts: the centre of the rings
+    Point center;  // fan charts: the centre of the rings
 };
 
 // The chart of the individual labelled rootLabel, or nothing when no individual has that label.
