@@ -12,9 +12,9 @@ class INDI;
 namespace chart::detail {
 
 // Sizes in points.
-inline constexpr double kBoxWidth = 160;
+inline constexpr double kBoxWidth = 176;
 inline constexpr double kBoxHeight = 44;
-inline constexpr double kReferenceWidth = 120;
+inline constexpr double kReferenceWidth = 128;
 inline constexpr double kReferenceHeight = 28;
 inline constexpr double kMargin = 12;
 

@@ -15,18 +15,18 @@ namespace chart::detail {
 
 namespace {
 
-constexpr double kRootRadius = 56;
-constexpr double kInnerRing = 64;   // generations 1 to 3
-constexpr double kOuterRing = 150;  // generations 4 and beyond
+constexpr double kRootRadius = 70;
+constexpr double kInnerRing = 64;   // generations 1 and 2
+constexpr double kOuterRing = 150;  // generations 3 and beyond
 
 double innerRadius(int generation) {
-    const int narrow = std::min(generation - 1, 3);
-    const int deep = std::max(generation - 4, 0);
+    const int narrow = std::min(generation - 1, 2);
+    const int deep = std::max(generation - 3, 0);
     return kRootRadius + narrow * kInnerRing + deep * kOuterRing;
 }
 
 double ringDepth(int generation) {
-    return generation <= 3 ? kInnerRing : kOuterRing;
+    return generation <= 2 ? kInnerRing : kOuterRing;
 }
 
 struct Extent {
