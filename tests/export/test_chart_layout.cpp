@@ -375,15 +375,18 @@ TEST(ChartLayout, FanRingsSplitTheAngleWithoutOverlap) {
             for (size_t i = 0; i < ring.size(); ++i) {
                 EXPECT_EQ(ring[i].innerRadius, ring[0].innerRadius);
                 EXPECT_GE(ring[i].innerRadius, rings[g - 1][0].outerRadius);
-                if (i > 0)
+                if (i > 0) {
                     EXPECT_NEAR(ring[i].startAngle, ring[i - 1].startAngle + ring[i - 1].spanAngle,
                                 1e-9);
+                }
                 total += ring[i].spanAngle;
             }
             EXPECT_NEAR(total, angle, 1e-9) << "generation " << g << " of " << angle;
         }
         // The father's side first: clockwise from the fan's start.
         for (const auto& box : layout->boxes)
-            if (box.label == "@I2@") EXPECT_LT(box.ring->startAngle, 270);
+            if (box.label == "@I2@") {
+                EXPECT_LT(box.ring->startAngle, 270);
+            }
     }
 }
