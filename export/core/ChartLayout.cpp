@@ -26,19 +26,23 @@ std::optional<Layout> layoutChart(const GCFile& store, const std::string& rootLa
                                   const Options& options) {
     const IndiPtr root = store.indiWithLabel(rootLabel);
     if (!root) return std::nullopt;
+    return layoutChart(store, *root, options);
+}
+
+Layout layoutChart(const GCFile& store, const INDI& root, const Options& options) {
     // A caller that did not check gets the nearest chart it could have asked for.
     const int generations =
         std::clamp(options.generations, minGenerations(options.kind), maxGenerations(options.kind));
     switch (options.kind) {
         case Kind::Pedigree:
-            return detail::layoutPedigree(store, *root, generations);
+            return detail::layoutPedigree(store, root, generations);
         case Kind::Descendants:
-            return detail::layoutDescendants(store, *root, generations);
+            return detail::layoutDescendants(store, root, generations);
         case Kind::Fan:
-            return detail::layoutFan(store, *root, generations,
-                                     isFanAngle(options.angle) ? options.angle : 240);
+            break;
     }
-    return std::nullopt;
+    return detail::layoutFan(store, root, generations,
+                             isFanAngle(options.angle) ? options.angle : 240);
 }
 
 namespace detail {

@@ -128,3 +128,19 @@ TEST(CliChart, RoyalPedigreeAndFan) {
         EXPECT_NE(slurp(out).find(">Victoria Hanover</text>"), std::string::npos) << kind;
     }
 }
+
+TEST(CliChart, HtmlPedigreeOnlyWhenAsked) {
+    TempDir tmp;
+    const std::string in = tmp.file("in.ged");
+    spit(in, kFamily);
+    for (bool pedigree : {false, true}) {
+        const std::string site = tmp.file(pedigree ? "with" : "without");
+        std::vector<std::string> args{"html", in, site, "--include-living", "--no-timestamp"};
+        if (pedigree) args.push_back("--pedigree");
+        CliRun r = runCli(tmp.path(), args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string page = slurp(fs::path(site) / "INDI" / "J.html");
+        EXPECT_EQ(page.find("<svg") != std::string::npos, pedigree);
+        EXPECT_EQ(page.find("<a href=\"D.html\"><title>") != std::string::npos, pedigree);
+    }
+}
