@@ -15,7 +15,7 @@ namespace chart::detail {
 
 namespace {
 
-constexpr double kRootRadius = 70;
+constexpr double kRootRadius = 80;
 constexpr double kInnerRing = 64;   // generations 1 and 2
 constexpr double kOuterRing = 150;  // generations 3 and beyond
 

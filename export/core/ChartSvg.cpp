@@ -147,7 +147,7 @@ struct Writer {
         std::string style = std::string("fill=\"") +
                             sexFill(box.withheld ? Sex::Unknown : box.sex) +
                             "\" stroke=\"#444444\" stroke-width=\"1\"";
-        if (box.reference) style += " stroke-dasharray=\"4 2\" fill-opacity=\"0.6\"";
+        if (box.reference) style += " stroke-dasharray=\"4 2\"";
         return style;
     }
 
