@@ -132,7 +132,9 @@ TEST(ChartLayout, FourGenerationPedigreeIsTidyAndJoinsEveryChildToBothParents) {
 
 TEST(ChartLayout, GenerationsCountTheRootsOwn) {
     auto store = storeFromText(fullAncestry(63));
-    for (auto [generations, boxes] : {std::pair{2, 3}, {3, 7}, {5, 31}, {10, 63}}) {
+    // Outside the range a caller gets the nearest chart it could have asked for.
+    for (auto [generations, boxes] :
+         {std::pair{2, 3}, {3, 7}, {5, 31}, {10, 63}, {0, 3}, {99, 63}}) {
         auto layout = chart::layoutChart(*store, "@I1@", pedigree(generations));
         ASSERT_TRUE(layout);
         EXPECT_EQ(layout->boxes.size(), static_cast<size_t>(boxes)) << generations;

@@ -120,3 +120,21 @@ TEST(SitePedigree, OffByDefault) {
     for (const auto& [name, page] : writeSite(*store, SiteSettings{"T", false, ""}, tmp))
         EXPECT_EQ(page.find("<svg"), std::string::npos) << name;
 }
+
+TEST(SitePedigree, ARecordSharingAnEarlierLabelShowsItsOwnChart) {
+    auto store = storeFromText(
+        "0 HEAD\n0 @D@ INDI\n1 NAME First /Dup/\n1 DEAT Y\n"
+        "0 @D@ INDI\n1 NAME Second /Dup/\n1 DEAT Y\n1 FAMC @F@\n"
+        "0 @X@ INDI\n1 NAME Xavier /Dad/\n1 DEAT Y\n1 FAMS @F@\n"
+        "0 @F@ FAM\n1 HUSB @X@\n1 CHIL @D@\n0 TRLR\n");
+    SiteSettings settings{"T", false, ""};
+    settings.pedigreeCharts = true;
+    TempDir tmp;
+    const auto pages = writeSite(*store, settings, tmp);
+    const std::string second = svgOf(pages.at("D-2.html"));
+    EXPECT_NE(second.find(">Second Dup</text>"), std::string::npos) << second;
+    EXPECT_EQ(second.find("First"), std::string::npos);
+    // Its father is found through its own FAMC line.
+    EXPECT_NE(second.find(">Xavier Dad</text>"), std::string::npos);
+    EXPECT_NE(svgOf(pages.at("D.html")).find(">First Dup</text>"), std::string::npos);
+}
