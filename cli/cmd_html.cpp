@@ -15,10 +15,11 @@ namespace {
 int runHtml(const std::vector<std::string>& args);
 
 const CliCommand command{
-    "html", "FILE DIR [--title T] [--email E] [--no-timestamp] [--include-living]",
+    "html", "FILE DIR [--title T] [--email E] [--no-timestamp] [--include-living] [--pedigree]",
     "write the web site of FILE into DIR (made when missing); without --email no page has a "
     "contact link; without --include-living the pages of people who may be living show "
-    "their name only",
+    "their name only; with --pedigree each page that is shown in full ends with a small "
+    "pedigree chart",
     runHtml};
 
 // One status line on stderr: each phase on its own line, the individual pages as a percentage
@@ -78,6 +79,8 @@ int runHtml(const std::vector<std::string>& args) {
             settings.includeTimestamp = false;
         } else if (a == "--include-living") {
             settings.hideLiving = false;
+        } else if (a == "--pedigree") {
+            settings.pedigreeCharts = true;
         } else if (a.starts_with("--")) {
             return cliUsage(command);
         } else {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class GCFile;
+class INDI;
 
 namespace chart {
 
@@ -75,5 +76,7 @@ struct Layout {
 // The chart of the individual labelled rootLabel, or nothing when no individual has that label.
 std::optional<Layout> layoutChart(const GCFile& store, const std::string& rootLabel,
                                   const Options& options);
+// The chart of that very record of the store, even when an earlier record has its label.
+Layout layoutChart(const GCFile& store, const INDI& root, const Options& options);
 
 }  // namespace chart

@@ -73,3 +73,8 @@ HtmlWriter& HtmlWriter::number(std::int64_t n) {
     out_ += std::to_string(n);
     return *this;
 }
+
+HtmlWriter& HtmlWriter::chart(const chart::Layout& layout, const chart::LinkFor& link) {
+    out_ += chart::svgFragment(layout, link);
+    return *this;
+}

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "ChartSvg.h"
+
 // & < > " become &amp; &lt; &gt; &quot;; everything else is copied.
 std::string htmlEscape(std::string_view text);
 
@@ -35,6 +37,8 @@ public:
     // A name part of a link's path: percent-encoded.
     HtmlWriter& linkPart(std::string_view namePart);
     HtmlWriter& number(std::int64_t n);
+    // A chart as inline SVG; the chart writer escapes every text it takes from the file.
+    HtmlWriter& chart(const chart::Layout& layout, const chart::LinkFor& link);
 
     const std::string& str() const { return out_; }
     std::string take() { return std::move(out_); }

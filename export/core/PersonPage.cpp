@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "ChartLayout.h"
 #include "FAM.h"
 #include "GCFile.h"
 #include "HtmlWriter.h"
@@ -90,6 +91,26 @@ void PersonPages::writeDetails(HtmlWriter& w, const INDI& person) const {
     writeFamilies(w, person);
     writeNotes(w, person);
     writeSources(w, person);
+    if (pedigreeCharts_) writePedigree(w, person);
+}
+
+void PersonPages::writePedigree(HtmlWriter& w, const INDI& person) const {
+    chart::Layout layout = chart::layoutChart(store_, person, {chart::Kind::Pedigree, 3});
+    // Every box but the root's was reached through a label, so it is the record the label names.
+    std::unordered_map<std::string, std::string> hrefs;
+    for (size_t b = 0; b < layout.boxes.size(); ++b) {
+        chart::Box& box = layout.boxes[b];
+        const int j = b == 0 ? indexOf(&person) : indexOf(store_.indiWithLabel(box.label).get());
+        if (j < 0) continue;
+        box.withheld = withheld(j);
+        if (!box.withheld && linked_[static_cast<size_t>(j)])
+            hrefs.try_emplace(box.label, percentEncode(pages_[static_cast<size_t>(j)]) + ".html");
+    }
+    w.markup("<p>\n").chart(layout, [&](const std::string& label) -> std::optional<std::string> {
+        auto it = hrefs.find(label);
+        if (it == hrefs.end()) return std::nullopt;
+        return it->second;
+    });
 }
 
 void PersonPages::writePersonRef(HtmlWriter& w, const GCField& line) const {

@@ -31,6 +31,8 @@ public:
     void writeBody(HtmlWriter& w, int index) const;
 
     bool withheld(int index) const { return withheld_[static_cast<size_t>(index)] != 0; }
+    // Whether the pages of people who are not withheld end with a small pedigree chart.
+    void setPedigreeCharts(bool on) { pedigreeCharts_ = on; }
 
 private:
     int indexOf(const INDI* person) const;
@@ -42,12 +44,14 @@ private:
     void writeFamilies(HtmlWriter& w, const INDI& person) const;
     void writeNotes(HtmlWriter& w, const INDI& person) const;
     void writeSources(HtmlWriter& w, const INDI& person) const;
+    void writePedigree(HtmlWriter& w, const INDI& person) const;
 
     const GCFile& store_;
     const std::vector<std::string>& pages_;
     std::vector<char> withheld_;
     std::vector<char> linked_;  // this person's page is written
     std::unordered_map<const INDI*, int> index_;
+    bool pedigreeCharts_ = false;
 };
 
 // The name shown for a person: the full name, or "(no name)" when there is none to show.

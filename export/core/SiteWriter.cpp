@@ -376,7 +376,8 @@ bool SiteWriter::buildINDIPages(const std::string& folder) {
     std::vector<std::string> names;
     names.reserve(idx.people.size());
     for (const Index::Person& p : idx.people) names.push_back(p.page);
-    const PersonPages pages(store_, names, settings_.hideLiving, todayDate());
+    PersonPages pages(store_, names, settings_.hideLiving, todayDate());
+    pages.setPedigreeCharts(settings_.pedigreeCharts);
     const int count = static_cast<int>(idx.people.size());
     for (int i = 0; i < count; ++i) {
         const Index::Person& p = idx.people[static_cast<size_t>(i)];

@@ -26,6 +26,8 @@ struct SiteSettings {
     std::string emailAddress;
     // Pages of people who may be living show their name only (see LivingRule.h).
     bool hideLiving = true;
+    // Each page that is not withheld shows a small pedigree of three generations.
+    bool pedigreeCharts = false;
 };
 
 // Progress of one export. The export runs to its end once started; there is no cancelling.
