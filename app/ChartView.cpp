@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -17,7 +18,7 @@ namespace {
 constexpr double kZoomStep = 1.25;
 constexpr double kLargestFit = 1.25;
 // Below this a new chart is not shown whole but from its root, at this zoom.
-constexpr double kReadableZoom = 0.45;
+constexpr double kReadableZoom = 0.7;
 constexpr double kFitMargin = 16;
 constexpr double kArrowStep = 48;
 // How much of the chart stays on the widget, at least, however it is dragged.
@@ -63,8 +64,14 @@ void ChartView::showAfresh() {
     if (!shown || shown->boxes.empty() || zoom_ >= kReadableZoom) return;
     const chart::Box& root = shown->boxes.front();
     zoom_ = kReadableZoom;
-    const QPointF centre(root.x + root.width / 2, root.y + root.height / 2);
-    offset_ = QRectF(rect()).center() - centre * zoom_;
+    // Along each axis the whole chart centred when it fits, else the root's box centred.
+    const QPointF middle = QRectF(rect()).center();
+    const QPointF centre(shown->width * zoom_ <= width() - 2 * kFitMargin ? shown->width / 2
+                                                                          : root.x + root.width / 2,
+                         shown->height * zoom_ <= height() - 2 * kFitMargin
+                             ? shown->height / 2
+                             : root.y + root.height / 2);
+    offset_ = middle - centre * zoom_;
     keepInView();
     emit zoomChanged(zoom_);
 }
@@ -114,7 +121,7 @@ int ChartView::boxAtWidget(QPointF point) {
     return shown ? chart::boxAt(*shown, toChart(point)) : -1;
 }
 
-void ChartView::paintEvent(QPaintEvent*) {
+void ChartView::paintEvent(QPaintEvent* event) {
     int highlight = -1;
     const chart::Layout* shown = layout(&highlight);
     QPainter painter(this);
@@ -127,7 +134,9 @@ void ChartView::paintEvent(QPaintEvent*) {
     if (fitPending_) showAfresh();
     painter.translate(offset_);
     painter.scale(zoom_, zoom_);
-    chart::paintChart(painter, *shown, {highlight, false});
+    // Only what is on the widget: a large chart pans as quickly as a small one.
+    const QRectF visible(toChart(event->rect().topLeft()), toChart(event->rect().bottomRight()));
+    chart::paintChart(painter, *shown, {highlight, false, visible.adjusted(-2, -2, 2, 2)});
 }
 
 void ChartView::resizeEvent(QResizeEvent* event) {

@@ -214,14 +214,22 @@ void paintChart(QPainter& painter, const Layout& layout, const PaintOptions& opt
     linePen.setWidthF(1);
     painter.setPen(linePen);
     painter.setBrush(Qt::NoBrush);
+    const bool everything = options.visible.isNull();
     for (const Line& line : layout.lines) {
         if (line.points.size() < 2) continue;
         QPolygonF polygon;
         for (const Point& p : line.points) polygon << QPointF(p.x, p.y);
+        // A straight line has an empty bounding rectangle; a pen's width around it still counts.
+        if (!everything &&
+            !options.visible.intersects(polygon.boundingRect().adjusted(-1, -1, 1, 1)))
+            continue;
         painter.drawPolyline(polygon);
     }
     for (size_t i = 0; i < layout.boxes.size(); ++i) {
         const Box& box = layout.boxes[i];
+        if (!everything && !options.visible.intersects(
+                               QRectF(box.x, box.y, box.width, box.height).adjusted(-3, -3, 3, 3)))
+            continue;
         const bool highlighted = static_cast<int>(i) == options.highlight;
         if (box.ring)
             drawSegment(painter, box, layout.center, highlighted);

@@ -32,6 +32,9 @@ struct PaintOptions {
     int highlight = -1;
     // A white page behind the chart (paper and PDF); the window paints its own background.
     bool background = false;
+    // The part of the chart to draw, in chart units; boxes and lines wholly outside it are
+    // skipped (a large chart in a window). Null: all of it.
+    QRectF visible;
 };
 
 // Paints the whole chart with the painter's current transform mapping chart units.

@@ -2,6 +2,8 @@
 // and the wheel, edits and undo redrawing it, printing and exporting with the panels scripted.
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -326,6 +328,40 @@ TEST_F(ChartTabTest, AFileWithoutIndividualsShowsNoChartAndPrintsNothing) {
     QTest::keyClick(empty->chartTab->view, Qt::Key_P, Qt::ControlModifier);
     QTest::mouseClick(empty->chartTab->view, Qt::LeftButton, {}, QPoint(50, 50));
     EXPECT_EQ(PrintPanel::requests(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartTabTest, TheFileMenuPrintsAndExportsTheChartOnlyWhileItIsShown) {
+    QMenu* file = nullptr;
+    for (QAction* menu : doc->window()->menuBar()->actions())
+        if (menu->text() == "&File") file = menu->menu();
+    ASSERT_NE(file, nullptr);
+    std::vector<std::string> titles;
+    QAction* print = nullptr;
+    QAction* exportChart = nullptr;
+    for (QAction* item : file->actions()) {
+        titles.push_back(item->isSeparator() ? "-" : item->text().toStdString());
+        if (item->text() == "&Print...") print = item;
+        if (item->menu())
+            for (QAction* inside : item->menu()->actions())
+                if (inside->text() == "&Chart...") exportChart = inside;
+    }
+    ASSERT_NE(print, nullptr);
+    ASSERT_NE(exportChart, nullptr);
+    const auto at = std::find(titles.begin(), titles.end(), "&Print...");
+    EXPECT_EQ(*(at - 2), "&Export");
+    EXPECT_EQ(*(at - 1), "-");
+    EXPECT_EQ(print->shortcut(), QKeySequence(QKeySequence::Print));
+
+    EXPECT_FALSE(print->isEnabled());
+    chartOf("@I3@");
+    EXPECT_TRUE(print->isEnabled());
+    EXPECT_TRUE(exportChart->isEnabled());
+    QTest::keyClick(view, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_FALSE(print->isEnabled());
 }
 
 }  // namespace
