@@ -4,6 +4,7 @@
 #include <QUndoStack>
 
 #include "AppController.h"
+#include "ChartCommands.h"
 #include "DocumentController.h"
 #include "DuplicatesWindow.h"
 #include "HelpWindows.h"
@@ -213,6 +214,7 @@ std::vector<Command> makeTable() {
                              if (d && d->mainTabView) d->mainTabView->setCurrentIndex(i);
                          },
                          hasDocument});
+    addChartCommands(table);
 
     int n = 0;
     for (const PanelDescriptor& panel : kPanels)

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "AppController.h"
+#include "ChartTab.h"
 #include "CommandTable.h"
 #include "DocumentController.h"
 #include "MyDocument.h"
@@ -95,6 +96,12 @@ void AppController::buildMenuBar(DocumentWindow& window) {
         QUndoStack* stack = &document->undoStack();
         QObject::connect(stack, &QUndoStack::indexChanged, bar, update);
         QObject::connect(stack, &QUndoStack::cleanChanged, bar, update);
+        // Printing and exporting the chart need the chart tab in front with a chart: the keys
+        // work as soon as it is, without a menu opened first.
+        if (document->mainTabView)
+            QObject::connect(document->mainTabView, &QTabWidget::currentChanged, bar, update);
+        if (document->chartTab)
+            QObject::connect(document->chartTab, &ChartTab::chartChanged, bar, update);
     }
     update();
 }

@@ -13,6 +13,7 @@
 #include "Alerts.h"
 #include "AppController.h"
 #include "ChangeJournal.h"
+#include "ChartTab.h"
 #include "Dates.h"
 #include "DocumentController.h"
 #include "DocumentOpen.h"
@@ -356,6 +357,7 @@ void MyDocument::handleSelectIndi() {
     if (!indi) return;
     currentIndi_ = indi;
     descController->updateWithIndi(indi);
+    if (chartTab) chartTab->currentIndiChanged();
     // A window behind the front one gives the panels its records when it comes to the front.
     if (!isFront()) return;
     PanelHub::shared().updateWithIndi(*this, indi);

@@ -29,6 +29,7 @@ class famTableDataSource;
 class sourceTableDataSource;
 class descOutlineController;
 class PersonFinder;
+class ChartTab;
 
 namespace recovery {
 class Keeper;
@@ -117,6 +118,7 @@ public:
     QLabel* versionText = nullptr;   // the header's GEDCOM version, beside it
     QLineEdit* sourceSearchField = nullptr;
     PersonFinder* personFinder = nullptr;  // the find field above the tabs
+    ChartTab* chartTab = nullptr;          // the Chart tab, after Descendants
     sourceTableDataSource* sourceDataSource = nullptr;
     descOutlineController* descController = nullptr;
     TableView* sourceTable = nullptr;

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ChartTab.h"
 #include "Controls.h"
 #include "MyDocument.h"
 #include "OutlineView.h"
@@ -152,6 +153,10 @@ void loadMyDocumentWindow(MyDocument& doc, DocumentWindow& window) {
         tabs->addTab(page, QObject::tr("Descendants"));
     }
 
+    // A family chart of the current individual.
+    doc.chartTab = new ChartTab(doc);
+    tabs->addTab(doc.chartTab, QObject::tr("Chart"));
+
     // Typing goes to the list first; Tab reaches the search field and the buttons.
     QWidget::setTabOrder(doc.indiTable, doc.indiSearchField);
     QWidget::setTabOrder(doc.famTable, doc.famSearchField);
@@ -170,6 +175,9 @@ void loadMyDocumentWindow(MyDocument& doc, DocumentWindow& window) {
     window.setCentralWidget(content);
     QObject::connect(tabs, &QTabWidget::currentChanged, &window,
                      [&doc](int) { doc.handleSelectTab(); });
+    QObject::connect(tabs, &QTabWidget::currentChanged, doc.chartTab, [&doc, tabs](int) {
+        if (tabs->currentWidget() == doc.chartTab) doc.chartTab->tabShown();
+    });
 
     // The file's character set, for every encoding the program reads.
     doc.versionText = new QLabel;

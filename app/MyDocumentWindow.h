@@ -1,7 +1,7 @@
 #pragma once
 // The window layout "MyDocument": builds the main window's widgets and sets the document's outlets.
 //
-//   [ Individuals | Families | Sources | Descendants ]
+//   [ Individuals | Families | Sources | Descendants | Chart ]
 //   search field                  (Individuals, Families, Sources)
 //   table / outline
 //   counter line          [Add ...] [Delete ...]

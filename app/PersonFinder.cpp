@@ -162,6 +162,9 @@ void PersonFinder::resizeEvent(QResizeEvent* event) {
 
 bool PersonFinder::eventFilter(QObject* watched, QEvent* event) {
     if (watched != field_) return QWidget::eventFilter(watched, event);
+    // A closed document's window lives on for a moment (it is deleted later) and may still be
+    // activated; its field must not reach for the document then.
+    if (!RecordDocument::isOpen(&document_)) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {
         // The index is built as the user arrives, so that the keys typed next find at once.
         index();

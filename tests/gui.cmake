@@ -16,3 +16,8 @@ target_include_directories(lists_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platf
 # (the test that runs under ThreadSanitizer).
 kinloom_test_folder(panels_tests panels kinloom_panels kinloom_gui Qt6::Test)
 kinloom_test_folder(panel_threads_tests panelthreads kinloom_panels Qt6::Test)
+
+# kinloom-cli writes charts' PDF through the GUI's chart painter in this build.
+if(TARGET cli_tests)
+  target_compile_definitions(cli_tests PRIVATE KINLOOM_CLI_PDF=1)
+endif()

@@ -53,6 +53,7 @@ SiteSettings HTMLController::currentSettings() {
     settings.includeTimestamp = defaults.boolForKey("htmlIncludeTimestamp");
     settings.emailAddress = defaults.stringForKey("htmlEmailAddress").value_or("");
     settings.hideLiving = defaults.boolForKey("htmlHideLiving");
+    settings.pedigreeCharts = defaults.boolForKey("htmlPedigree");
     return settings;
 }
 

@@ -16,6 +16,7 @@ constexpr const char* kTitleKey = "htmlTitle";
 constexpr const char* kTimestampKey = "htmlIncludeTimestamp";
 constexpr const char* kEmailKey = "htmlEmailAddress";
 constexpr const char* kHideLivingKey = "htmlHideLiving";
+constexpr const char* kPedigreeKey = "htmlPedigree";
 constexpr const char* kNewDocumentVersionKey = "newDocumentVersion";
 constexpr const char* kGedcom55 = "GEDCOM 5.5";
 constexpr const char* kGedcom70 = "GEDCOM 7.0";
@@ -86,6 +87,10 @@ void PrefsController::initNib() {
     htmlHideLivingSwitch->setObjectName("htmlHideLivingSwitch");
     form->addRow("", htmlHideLivingSwitch);
 
+    htmlPedigreeSwitch = new QCheckBox("End each person's page with a small pedigree chart", panel);
+    htmlPedigreeSwitch->setObjectName("htmlPedigreeSwitch");
+    form->addRow("", htmlPedigreeSwitch);
+
     newDocumentVersionMenu->setAction([this] { handleChangeNewDocumentVersion(); });
     // editingFinished comes with Return and with leaving the field.
     QObject::connect(htmlTitleText, &QLineEdit::editingFinished, panel,
@@ -97,6 +102,8 @@ void PrefsController::initNib() {
                      [this] { handleHtmlChangeTimestamp(); });
     QObject::connect(htmlHideLivingSwitch, &QCheckBox::clicked, panel,
                      [this] { handleHtmlChangeHideLiving(); });
+    QObject::connect(htmlPedigreeSwitch, &QCheckBox::clicked, panel,
+                     [this] { handleHtmlChangePedigree(); });
 
     initVerifyGroup(form);
 
@@ -104,7 +111,8 @@ void PrefsController::initNib() {
     panel->setTabOrder(htmlTitleText, htmlTimestampSwitch);
     panel->setTabOrder(htmlTimestampSwitch, htmlEmailText);
     panel->setTabOrder(htmlEmailText, htmlHideLivingSwitch);
-    QWidget* previous = htmlHideLivingSwitch;
+    panel->setTabOrder(htmlHideLivingSwitch, htmlPedigreeSwitch);
+    QWidget* previous = htmlPedigreeSwitch;
     for (QSpinBox* field : verifyThresholdFields) {
         panel->setTabOrder(previous, field);
         previous = field;
@@ -156,6 +164,7 @@ void PrefsController::showPrefs() {
     htmlEmailText->setStringValue(defaults.stringForKey(kEmailKey).value_or(""));
     htmlTimestampSwitch->setChecked(defaults.boolForKey(kTimestampKey));
     htmlHideLivingSwitch->setChecked(defaults.boolForKey(kHideLivingKey));
+    htmlPedigreeSwitch->setChecked(defaults.boolForKey(kPedigreeKey));
     newDocumentVersionMenu->selectItemWithTitle(newDocumentsInGedcom7() ? kGedcom70 : kGedcom55);
     const VerifyThresholds thresholds = verifyThresholds();
     filling_ = true;
@@ -195,4 +204,9 @@ void PrefsController::handleHtmlChangeTimestamp() {
 void PrefsController::handleHtmlChangeHideLiving() {
     UserDefaults& defaults = UserDefaults::standardUserDefaults();
     defaults.setBool(kHideLivingKey, !defaults.boolForKey(kHideLivingKey));
+}
+
+void PrefsController::handleHtmlChangePedigree() {
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    defaults.setBool(kPedigreeKey, !defaults.boolForKey(kPedigreeKey));
 }

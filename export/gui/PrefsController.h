@@ -1,6 +1,7 @@
 #pragma once
 // The preferences panel "Prefs": the GEDCOM version of new documents, the web export's title,
-// timestamp switch, contact address and whether people who may be living are kept off the pages.
+// timestamp switch, contact address, whether people who may be living are kept off the pages and
+// whether the person pages end with a small pedigree chart.
 // The thresholds of Tools > Verify... are a group of their own.
 // Every control stores its value the moment it is changed (no OK or Cancel); the next export
 // reads it. A text field's change counts when the user presses Return or leaves the field.
@@ -35,6 +36,8 @@ public:
     void handleHtmlChangeTimestamp();
     // Inverts the stored "htmlHideLiving" the same way.
     void handleHtmlChangeHideLiving();
+    // Inverts the stored "htmlPedigree" (off unless stored).
+    void handleHtmlChangePedigree();
 
     // The verification thresholds as stored (registered defaults: VerifyThresholds{}).
     static VerifyThresholds verifyThresholds();
@@ -46,6 +49,7 @@ public:
     QCheckBox* htmlTimestampSwitch = nullptr;
     TextField* htmlTitleText = nullptr;
     QCheckBox* htmlHideLivingSwitch = nullptr;
+    QCheckBox* htmlPedigreeSwitch = nullptr;
     FloatingPanel* panel = nullptr;
     // In the order of verifyThresholdDefaults(); each named after its key.
     std::vector<QSpinBox*> verifyThresholdFields;

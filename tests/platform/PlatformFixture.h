@@ -13,6 +13,7 @@
 #include "Alerts.h"
 #include "DocumentController.h"
 #include "FilePanels.h"
+#include "PrintPanel.h"
 #include "UserDefaults.h"
 #include "Workspace.h"
 
@@ -27,12 +28,16 @@ protected:
         Alerts::clearShown();
         FilePanel::setScript(nullptr);
         FilePanel::clearRequests();
+        // No test may wait on a real print dialog.
+        PrintPanel::setScript([](QPrinter&) { return false; });
+        PrintPanel::clearRequests();
         Workspace::sharedWorkspace().setOpenFileHandler(nullptr);
     }
     void TearDown() override {
         DocumentController::sharedDocumentController().closeAllDocuments();
         Alerts::setScript(nullptr);
         FilePanel::setScript(nullptr);
+        PrintPanel::setScript([](QPrinter&) { return false; });
         UserDefaults::resetStandardUserDefaults();
     }
     std::string path(const std::string& name) const {
