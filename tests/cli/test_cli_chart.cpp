@@ -94,10 +94,13 @@ TEST(CliChart, PdfWithoutTheGuiAndOutputOverInput) {
     EXPECT_NE(r.err.find("input"), std::string::npos) << r.err;
     EXPECT_EQ(slurp(in), kFamily);
 
+#ifndef KINLOOM_CLI_PDF
+    // A build with the GUI writes PDF (test_cli_chart_pdf.cpp).
     r = runCli(tmp.path(), {"chart", "fan", in, "@J@", tmp.file("out.pdf")});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "kinloom-cli: PDF needs a build with the GUI\n");
     EXPECT_FALSE(fs::exists(tmp.file("out.pdf")));
+#endif
 }
 
 TEST(CliChart, RoyalPedigreeAndFan) {
