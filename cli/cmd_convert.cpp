@@ -37,15 +37,17 @@ int runConvert(const std::vector<std::string>& args) {
     }
     if (auto refused = refuseOutputOverInput(files[1], files[0])) return *refused;
     std::string error;
-    GCFile* store = cliKeepUntilExit(openAsDocument(files[0], &error));
-    if (!store) return cliFail("cannot read " + files[0] + ": " + error);
-    cliNoteDoubtfulBytes(*store, files[0]);
+    std::unique_ptr<GCFile> read = openAsDocument(files[0], &error);
+    if (!read) return cliFail("cannot read " + files[0] + ": " + error);
+    cliNoteDoubtfulBytes(*read, files[0]);
     const bool want7 = to == "7.0";
     // Already in that version: the file is written as normalize writes it.
-    if (store->isGedcom7() != want7) {
-        store = cliKeepUntilExit(want7 ? convert::toGedcom7(*store) : convert::toGedcom551(*store));
-        putInDocumentOrder(*store);
+    if (read->isGedcom7() != want7) {
+        // The original goes as soon as it is read, so the converted store reuses its room.
+        read = want7 ? convert::toGedcom7(std::move(read)) : convert::toGedcom551(std::move(read));
+        putInDocumentOrder(*read);
     }
+    GCFile* store = cliKeepUntilExit(std::move(read));
     store->setPath(files[1]);
     if (!store->saveToFile())
         return cliFail("cannot write " + files[1] + ": " +

@@ -18,6 +18,10 @@ namespace convert {
 
 std::unique_ptr<GCFile> toGedcom7(const GCFile& store);
 std::unique_ptr<GCFile> toGedcom551(const GCFile& store);
+// The same for a caller that needs the source no more: it goes as soon as it is read, and the
+// converted store takes its room instead of asking the system for as much again.
+std::unique_ptr<GCFile> toGedcom7(std::unique_ptr<GCFile> store);
+std::unique_ptr<GCFile> toGedcom551(std::unique_ptr<GCFile> store);
 
 // Payload conversions, each from 5.5.1 to 7.0 and back; a value they do not know passes through.
 // A line's value and the PHRASE that goes with it in 7.0 (none: no PHRASE line).

@@ -320,10 +320,24 @@ std::unique_ptr<GCFile> toGedcom7(const GCFile& store) {
     if (store.isGedcom7()) return detail::copyOf(store);
     Tree tree = Tree::of(store);
     To7(tree).run();
-    auto out = tree.store();
+    auto out = detail::storeOf(std::move(tree));
     out->setEncoding(FileEncoding{});
     // The media stay where the original's FILE lines found them.
     out->setMediaOrigin(store.mediaOrigin(), store.mediaInArchive());
+    return out;
+}
+
+std::unique_ptr<GCFile> toGedcom7(std::unique_ptr<GCFile> source) {
+    const GCFile& store = *source;
+    if (store.isGedcom7()) return detail::copyOf(store);
+    Tree tree = Tree::of(store);
+    const auto origin = store.mediaOrigin();
+    const bool inArchive = store.mediaInArchive();
+    source.reset();
+    To7(tree).run();
+    auto out = detail::storeOf(std::move(tree));
+    out->setEncoding(FileEncoding{});
+    out->setMediaOrigin(origin, inArchive);
     return out;
 }
 

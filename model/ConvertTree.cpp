@@ -141,9 +141,11 @@ std::string Tree::text() const {
     return out;
 }
 
-std::unique_ptr<GCFile> Tree::store() const {
+std::unique_ptr<GCFile> storeOf(Tree&& tree) {
+    const std::string text = tree.text();
+    tree = Tree{};
     auto store = GCFile::emptyStore();
-    store->loadText(text());
+    store->loadText(text);
     return store;
 }
 

@@ -42,8 +42,10 @@ public:
     void joinConc(size_t n);
     // The GEDCOM text, one line per node, levels from the nesting.
     std::string text() const;
-    std::unique_ptr<GCFile> store() const;
 };
+
+// The tree read into a new store; the tree's room is given back before the store is made.
+std::unique_ptr<GCFile> storeOf(Tree&& tree);
 
 // The store's text as it writes it, read into a new store.
 std::unique_ptr<GCFile> copyOf(const GCFile& store);
