@@ -6,37 +6,20 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
 #include <memory>
 
+#include "BenchSupport.h"
 #include "ChartLayout.h"
 #include "ChartSvg.h"
 #include "DocumentOpen.h"
 #include "GCFile.h"
 #include "INDI.h"
 
+using bench::benchFile;
+
 namespace {
 
 constexpr int kGenerations = 6;
-
-const std::string& benchFile() {
-    static const std::string path = [] {
-        if (const char* given = std::getenv("KINLOOM_BENCH_FILE")) return std::string(given);
-        std::string p = "/tmp/kinloom-bench-100k.ged";
-        if (!std::filesystem::exists(p)) {
-            // The generator lives beside the repository: ../shared/tools.
-            auto gen = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
-                       "shared/tools/gen_gedcom.py";
-            std::string cmd =
-                "python3 " + gen.string() + " --people 100000 --seed 1 " + p + " 2>/dev/null";
-            if (std::system(cmd.c_str()) != 0) std::cerr << "could not generate " << p << "\n";
-        }
-        return p;
-    }();
-    return path;
-}
 
 GCFile& openedStore() {
     static std::unique_ptr<GCFile> store = openAsDocument(benchFile());

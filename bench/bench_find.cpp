@@ -4,39 +4,17 @@
 // missing (KINLOOM_BENCH_FILE names another one).
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
 #include <memory>
 
+#include "BenchSupport.h"
 #include "GCFile.h"
 #include "NameSearch.h"
 
-extern char** environ;
+using bench::benchFile;
+using bench::runQuietly;
 
 namespace {
-
-const std::string& benchFile() {
-    static const std::string path = [] {
-        if (const char* given = std::getenv("KINLOOM_BENCH_FILE")) return std::string(given);
-        std::string p = "/tmp/kinloom-bench-100k.ged";
-        if (!std::filesystem::exists(p)) {
-            // The generator lives beside the repository: ../shared/tools.
-            auto gen = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
-                       "shared/tools/gen_gedcom.py";
-            std::string cmd =
-                "python3 " + gen.string() + " --people 100000 --seed 1 " + p + " 2>/dev/null";
-            if (std::system(cmd.c_str()) != 0) std::cerr << "could not generate " << p << "\n";
-        }
-        return p;
-    }();
-    return path;
-}
 
 const GCFile& store() {
     static const std::unique_ptr<GCFile> read = std::make_unique<GCFile>(benchFile());
@@ -46,22 +24,6 @@ const GCFile& store() {
 const NameSearchIndex& index() {
     static const NameSearchIndex built(store());
     return built;
-}
-
-int runQuietly(const std::vector<std::string>& args) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-        waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return status;
 }
 
 void BM_BuildIndex(benchmark::State& state) {

@@ -176,27 +176,13 @@ void To551::run() {
 
 std::unique_ptr<GCFile> toGedcom551(const GCFile& store) {
     if (!store.isGedcom7()) return detail::copyOf(store);
-    Tree tree = Tree::of(store);
-    To551(tree).run();
-    auto out = detail::storeOf(std::move(tree));
-    out->setEncoding(FileEncoding{});
-    // The media stay where the original's FILE lines found them.
-    out->setMediaOrigin(store.mediaOrigin(), store.mediaInArchive());
-    return out;
+    return detail::convertedStore(store, nullptr, [](Tree& tree) { To551(tree).run(); });
 }
 
 std::unique_ptr<GCFile> toGedcom551(std::unique_ptr<GCFile> source) {
     const GCFile& store = *source;
     if (!store.isGedcom7()) return detail::copyOf(store);
-    Tree tree = Tree::of(store);
-    const auto origin = store.mediaOrigin();
-    const bool inArchive = store.mediaInArchive();
-    source.reset();
-    To551(tree).run();
-    auto out = detail::storeOf(std::move(tree));
-    out->setEncoding(FileEncoding{});
-    out->setMediaOrigin(origin, inArchive);
-    return out;
+    return detail::convertedStore(store, std::move(source), [](Tree& tree) { To551(tree).run(); });
 }
 
 }  // namespace convert

@@ -318,27 +318,13 @@ void To7::run() {
 
 std::unique_ptr<GCFile> toGedcom7(const GCFile& store) {
     if (store.isGedcom7()) return detail::copyOf(store);
-    Tree tree = Tree::of(store);
-    To7(tree).run();
-    auto out = detail::storeOf(std::move(tree));
-    out->setEncoding(FileEncoding{});
-    // The media stay where the original's FILE lines found them.
-    out->setMediaOrigin(store.mediaOrigin(), store.mediaInArchive());
-    return out;
+    return detail::convertedStore(store, nullptr, [](Tree& tree) { To7(tree).run(); });
 }
 
 std::unique_ptr<GCFile> toGedcom7(std::unique_ptr<GCFile> source) {
     const GCFile& store = *source;
     if (store.isGedcom7()) return detail::copyOf(store);
-    Tree tree = Tree::of(store);
-    const auto origin = store.mediaOrigin();
-    const bool inArchive = store.mediaInArchive();
-    source.reset();
-    To7(tree).run();
-    auto out = detail::storeOf(std::move(tree));
-    out->setEncoding(FileEncoding{});
-    out->setMediaOrigin(origin, inArchive);
-    return out;
+    return detail::convertedStore(store, std::move(source), [](Tree& tree) { To7(tree).run(); });
 }
 
 }  // namespace convert

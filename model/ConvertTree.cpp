@@ -141,12 +141,20 @@ std::string Tree::text() const {
     return out;
 }
 
-std::unique_ptr<GCFile> storeOf(Tree&& tree) {
+std::unique_ptr<GCFile> convertedStore(const GCFile& store, std::unique_ptr<GCFile> owner,
+                                       const std::function<void(Tree&)>& rules) {
+    Tree tree = Tree::of(store);
+    const auto origin = store.mediaOrigin();
+    const bool inArchive = store.mediaInArchive();
+    owner.reset();
+    rules(tree);
     const std::string text = tree.text();
     tree = Tree{};
-    auto store = GCFile::emptyStore();
-    store->loadText(text);
-    return store;
+    auto out = GCFile::emptyStore();
+    out->loadText(text);
+    out->setEncoding(FileEncoding{});
+    out->setMediaOrigin(origin, inArchive);
+    return out;
 }
 
 std::unique_ptr<GCFile> copyOf(const GCFile& source) {

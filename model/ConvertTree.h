@@ -4,6 +4,7 @@
 // store, changed, then read into a new store as GEDCOM text.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,8 +45,11 @@ public:
     std::string text() const;
 };
 
-// The tree read into a new store; the tree's room is given back before the store is made.
-std::unique_ptr<GCFile> storeOf(Tree&& tree);
+// The store that `rules` make of the tree of `store`, in UTF-8, finding its media where the
+// original found them. `owner`, when given, holds `store` and lets it go once the tree is read;
+// the tree goes once its text is written: the new store takes their room.
+std::unique_ptr<GCFile> convertedStore(const GCFile& store, std::unique_ptr<GCFile> owner,
+                                       const std::function<void(Tree&)>& rules);
 
 // The store's text as it writes it, read into a new store.
 std::unique_ptr<GCFile> copyOf(const GCFile& store);
