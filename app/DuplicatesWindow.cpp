@@ -1,22 +1,17 @@
 #include "DuplicatesWindow.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "Controls.h"
 #include "MergePeopleWindow.h"
 #include "MyDocument.h"
-#include "UserDefaults.h"
 
 namespace {
 
-constexpr const char* kMarksKeyPrefix = "duplicatesNotSame.";
 const char* const kThresholdTitles[] = {"Low", "Medium", "High"};
 
 DuplicatesWindow::CompareHandler mergeWindow() {
@@ -56,7 +51,7 @@ DuplicatesWindow* DuplicatesWindow::showForDocument(MyDocument& document) {
     window->setWindowTitle(
         tr("Find Duplicate People - %1").arg(QString::fromStdString(document.displayName())));
     window->makeKeyAndOrderFront();
-    window->loadMarks();
+    window->notSame_.load(window->document());
     window->redisplay();
     if (!window->isRunning() && !window->isUpToDate()) window->handleSearch();
     return window;
@@ -194,7 +189,7 @@ void DuplicatesWindow::finished(std::vector<DuplicatePair> pairs, bool cancelled
     pairs_ = std::move(pairs);
     generation_ = generation;
     searched_ = true;
-    loadMarks();
+    notSame_.load(document());
     redisplay();
 }
 
@@ -214,45 +209,10 @@ std::string DuplicatesWindow::identity(const DuplicatePair& pair) {
     return pair.first.label + '\n' + pair.second.label;
 }
 
-std::string DuplicatesWindow::marksKey() const {
-    MyDocument* doc = document();
-    if (!doc || doc->fileName().empty()) return {};
-    const QString path = QFileInfo(QString::fromStdString(doc->fileName())).absoluteFilePath();
-    // Percent-encoded, so the path's "/" does not make groups of the settings.
-    return kMarksKeyPrefix + QUrl::toPercentEncoding(QDir::cleanPath(path)).toStdString();
-}
-
-void DuplicatesWindow::loadMarks() {
-    const std::string key = marksKey();
-    if (key.empty()) return;
-    const auto stored = UserDefaults::standardUserDefaults().stringArrayForKey(key);
-    std::set<std::string> marks(stored.begin(), stored.end());
-    // A document saved for the first time takes the marks it had.
-    if (!notSame_.empty() &&
-        !std::includes(marks.begin(), marks.end(), notSame_.begin(), notSame_.end())) {
-        marks.insert(notSame_.begin(), notSame_.end());
-        notSame_ = std::move(marks);
-        storeMarks();
-        return;
-    }
-    notSame_ = std::move(marks);
-}
-
-void DuplicatesWindow::storeMarks() {
-    const std::string key = marksKey();
-    if (key.empty()) return;
-    auto& defaults = UserDefaults::standardUserDefaults();
-    if (notSame_.empty())
-        defaults.removeObjectForKey(key);
-    else
-        defaults.setObject(key, std::vector<std::string>(notSame_.begin(), notSame_.end()));
-}
-
 void DuplicatesWindow::handleNotSame() {
     const int row = pairsTable->selectedRow();
     if (row < 0 || row >= static_cast<int>(displayed_.size())) return;
-    notSame_.insert(identity(pairs_[displayed_[static_cast<size_t>(row)]]));
-    storeMarks();
+    notSame_.set(identity(pairs_[displayed_[static_cast<size_t>(row)]]), true, document());
     redisplay();
     // The next pair takes the place of the one hidden.
     if (!displayed_.empty())
@@ -276,7 +236,7 @@ std::vector<DuplicatePair> DuplicatesWindow::shownPairs() const {
 void DuplicatesWindow::redisplay() {
     displayed_.clear();
     for (size_t i = 0; i < pairs_.size(); ++i)
-        if (!notSame_.count(identity(pairs_[i]))) displayed_.push_back(i);
+        if (!notSame_.contains(identity(pairs_[i]))) displayed_.push_back(i);
     pairsTable->reloadData();
     writeCount();
     selectionDidChange(*pairsTable);

@@ -9,11 +9,11 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "DuplicateRun.h"
+#include "FileMarks.h"
 #include "FloatingPanel.h"
 #include "TableView.h"
 
@@ -74,9 +74,6 @@ private:
     static std::string identity(const DuplicatePair& pair);
     void redisplay();
     void writeCount();
-    std::string marksKey() const;
-    void loadMarks();
-    void storeMarks();
 
     MyDocument* document_;
     std::unique_ptr<DuplicateRun> run_;
@@ -85,6 +82,6 @@ private:
     std::uint64_t generation_ = 0;   // of the pairs shown
     bool searched_ = false;
     DuplicateThreshold searchedAt_ = DuplicateThreshold::Medium;
-    std::set<std::string> notSame_;  // as stored for the file, or this session's
+    FileMarks notSame_{"duplicatesNotSame."};
     QString notice_;
 };

@@ -1,28 +1,23 @@
 #include "VerifyWindow.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "Controls.h"
 #include "MyDocument.h"
 #include "PrefsController.h"
-#include "UserDefaults.h"
 #include "famTableDataSource.h"
 #include "indiTableDataSource.h"
 
 namespace {
 
 constexpr const char* kAllRules = "All rules";
-constexpr const char* kIgnoredKeyPrefix = "verifyIgnored.";
 
 QString counted(size_t n, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
@@ -45,7 +40,7 @@ VerifyWindow* VerifyWindow::showForDocument(MyDocument& document) {
     // The document may have been saved under another name since.
     window->setWindowTitle(tr("Verify - %1").arg(QString::fromStdString(document.displayName())));
     window->makeKeyAndOrderFront();
-    window->loadIgnored();
+    window->ignored_.load(window->document());
     window->redisplay();
     if (!window->isRunning() && !window->isUpToDate()) window->handleRerun();
     return window;
@@ -181,7 +176,7 @@ void VerifyWindow::finished(std::vector<VerifyRow> rows, bool cancelled) {
     rows_ = std::move(rows);
     generation_ = generation;
     verified_ = true;
-    loadIgnored();
+    ignored_.load(document());
     fillRuleMenu();
     redisplay();
 }
@@ -198,50 +193,15 @@ void VerifyWindow::setRunning(bool running) {
     }
 }
 
-std::string VerifyWindow::ignoreKey() const {
-    MyDocument* doc = document();
-    if (!doc || doc->fileName().empty()) return {};
-    const QString path = QFileInfo(QString::fromStdString(doc->fileName())).absoluteFilePath();
-    // Percent-encoded, so the path's "/" does not make groups of the settings.
-    return kIgnoredKeyPrefix + QUrl::toPercentEncoding(QDir::cleanPath(path)).toStdString();
-}
-
-void VerifyWindow::loadIgnored() {
-    const std::string key = ignoreKey();
-    if (key.empty()) return;  // the session's marks
-    const auto stored = UserDefaults::standardUserDefaults().stringArrayForKey(key);
-    std::set<std::string> marks(stored.begin(), stored.end());
-    // A document saved for the first time takes the marks it had.
-    if (!ignored_.empty() &&
-        !std::includes(marks.begin(), marks.end(), ignored_.begin(), ignored_.end())) {
-        marks.insert(ignored_.begin(), ignored_.end());
-        ignored_ = std::move(marks);
-        storeIgnored();
-        return;
-    }
-    ignored_ = std::move(marks);
-}
-
-void VerifyWindow::storeIgnored() {
-    const std::string key = ignoreKey();
-    if (key.empty()) return;
-    auto& defaults = UserDefaults::standardUserDefaults();
-    if (ignored_.empty())
-        defaults.removeObjectForKey(key);
-    else
-        defaults.setObject(key, std::vector<std::string>(ignored_.begin(), ignored_.end()));
-}
-
 bool VerifyWindow::isIgnored(const VerifyRow& row) const {
-    return ignored_.count(row.identity()) != 0;
+    return ignored_.contains(row.identity());
 }
 
 void VerifyWindow::handleIgnore() {
     const int row = findingsTable->selectedRow();
     if (row < 0 || row >= static_cast<int>(displayed_.size())) return;
     const std::string identity = rows_[displayed_[row]].identity();
-    if (!ignored_.erase(identity)) ignored_.insert(identity);
-    storeIgnored();
+    ignored_.set(identity, !ignored_.contains(identity), document());
     // The next row takes the place of one that is hidden now.
     if (!showIgnoredSwitch->isChecked() && row + 1 < static_cast<int>(displayed_.size()))
         selected_ = rows_[displayed_[row + 1]].identity();

@@ -11,10 +11,10 @@
 
 #include <QPointer>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "FileMarks.h"
 #include "FloatingPanel.h"
 #include "ListSupport.h"
 #include "TableView.h"
@@ -88,10 +88,6 @@ private:
     void redisplay();
     void fillRuleMenu();
     void writeCount();
-    // The settings key of the document's marks; empty for a document never saved.
-    std::string ignoreKey() const;
-    void loadIgnored();
-    void storeIgnored();
 
     MyDocument* document_;
     std::unique_ptr<VerifyRun> run_;
@@ -100,7 +96,7 @@ private:
     std::uint64_t generation_ = 0;   // of the findings shown
     bool verified_ = false;          // findings were made at least once
     std::string selected_;           // the identity of the selected finding
-    std::set<std::string> ignored_;  // as stored for the file, or this session's
+    FileMarks ignored_{"verifyIgnored."};
     lists::SortHeader header_;
     QString notice_;  // said after the count (a record that is gone, a cancelled run)
 };
