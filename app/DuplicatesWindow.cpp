@@ -9,6 +9,7 @@
 #include "Controls.h"
 #include "MergePeopleWindow.h"
 #include "MyDocument.h"
+#include "RunRow.h"
 
 namespace {
 
@@ -88,17 +89,11 @@ void DuplicatesWindow::initNib() {
 
     pairsTable = new TableView(this);
     pairsTable->setObjectName("pairsTable");
-    const std::pair<const char*, const char*> columns[] = {{"name1", "Person"},
-                                                           {"life1", "Life"},
-                                                           {"name2", "Person"},
-                                                           {"life2", "Life"},
-                                                           {"score", "Score"}};
-    const int widths[] = {200, 90, 200, 90, 60};
-    int i = 0;
-    for (const auto& [identifier, title] : columns) {
-        TableColumn& column = pairsTable->addTableColumn({identifier, title, widths[i++]});
-        column.setEditable(false);
-    }
+    for (const TableColumn& column :
+         {TableColumn{"name1", "Person", 200}, TableColumn{"life1", "Life", 90},
+          TableColumn{"name2", "Person", 200}, TableColumn{"life2", "Life", 90},
+          TableColumn{"score", "Score", 60}})
+        pairsTable->addTableColumn(column).setEditable(false);
     pairsTable->setDataSource(this);
     pairsTable->setDelegate(this);
     layout->addWidget(pairsTable, 1);
@@ -107,18 +102,10 @@ void DuplicatesWindow::initNib() {
     countText->setObjectName("countText");
     layout->addWidget(countText);
 
-    auto* running = new QHBoxLayout;
-    progressText = new QLabel(this);
-    running->addWidget(progressText);
-    progress = new ProgressIndicator(this);
-    progress->setObjectName("progress");
-    progress->setMinValue(0);
-    progress->setMaxValue(1);
-    running->addWidget(progress, 1);
-    cancelButton = new QPushButton(tr("Cancel"), this);
-    cancelButton->setObjectName("cancelButton");
-    running->addWidget(cancelButton);
-    layout->addLayout(running);
+    const RunRow run = addRunRow(this, layout);
+    progressText = run.text;
+    progress = run.progress;
+    cancelButton = run.cancel;
 
     auto* buttons = new QHBoxLayout;
     notSameButton = new QPushButton(tr("Not the Same Person"), this);

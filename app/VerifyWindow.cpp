@@ -12,6 +12,7 @@
 #include "Controls.h"
 #include "MyDocument.h"
 #include "PrefsController.h"
+#include "RunRow.h"
 #include "famTableDataSource.h"
 #include "indiTableDataSource.h"
 
@@ -82,14 +83,10 @@ void VerifyWindow::initNib() {
 
     findingsTable = new TableView(this);
     findingsTable->setObjectName("findingsTable");
-    const std::pair<const char*, const char*> columns[] = {
-        {"severity", "Severity"}, {"rule", "Rule"}, {"person", "Person"}, {"message", "Message"}};
-    const int widths[] = {70, 170, 180, 420};
-    int i = 0;
-    for (const auto& [identifier, title] : columns) {
-        TableColumn& column = findingsTable->addTableColumn({identifier, title, widths[i++]});
-        column.setEditable(false);
-    }
+    for (const TableColumn& column :
+         {TableColumn{"severity", "Severity", 70}, TableColumn{"rule", "Rule", 170},
+          TableColumn{"person", "Person", 180}, TableColumn{"message", "Message", 420}})
+        findingsTable->addTableColumn(column).setEditable(false);
     findingsTable->setDataSource(this);
     findingsTable->setDelegate(this);
     layout->addWidget(findingsTable, 1);
@@ -98,18 +95,10 @@ void VerifyWindow::initNib() {
     countText->setObjectName("countText");
     layout->addWidget(countText);
 
-    auto* running = new QHBoxLayout;
-    progressText = new QLabel(this);
-    running->addWidget(progressText);
-    progress = new ProgressIndicator(this);
-    progress->setObjectName("progress");
-    progress->setMinValue(0);
-    progress->setMaxValue(1);
-    running->addWidget(progress, 1);
-    cancelButton = new QPushButton(tr("Cancel"), this);
-    cancelButton->setObjectName("cancelButton");
-    running->addWidget(cancelButton);
-    layout->addLayout(running);
+    const RunRow run = addRunRow(this, layout);
+    progressText = run.text;
+    progress = run.progress;
+    cancelButton = run.cancel;
 
     auto* buttons = new QHBoxLayout;
     ignoreButton = new QPushButton(tr("Ignore"), this);
